@@ -1,0 +1,22 @@
+#include "context/application_context.h"
+
+namespace nurt::context {
+
+shell::ApplicationContext create_application_context() { return create_application_context_from(ContextTexts{}); }
+
+shell::ApplicationContext create_application_context_from(const ContextTexts& texts) {
+  // The order of the steps is the order of construction, and so, in reverse, the order in
+  // which a failure part-way releases what was built.
+  shell::WindowDescription main_window = build_main_window(texts.account_page);
+  shell::AppConfiguration configuration = build_configuration(std::move(main_window));
+  shell::PackageDescription package = build_package_description(texts.version);
+
+  shell::ApplicationContext context;
+  context.configuration = std::move(configuration);
+  context.reserved_bytes = std::nullopt;
+  context.package = std::move(package);
+  context.extra_init_scripts = std::nullopt;
+  return context;
+}
+
+}  // namespace nurt::context

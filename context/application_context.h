@@ -1,0 +1,27 @@
+// Builds NURT's application context: everything the shell needs, from compiled constants.
+//
+//   shell::ApplicationContext context = create_application_context();
+//
+// Creation has no error result: a constant that fails to parse is an unrecovered failure of
+// the calling thread, and everything built so far is released as it unwinds.
+#pragma once
+
+#include <string_view>
+
+#include "context/configuration.h"
+#include "shell/application_context.h"
+
+namespace nurt::context {
+
+shell::ApplicationContext create_application_context();
+
+// The texts that creation parses. The product always uses the defaults; tests replace one to
+// drive a parse failure without touching the real constants.
+struct ContextTexts {
+  std::string_view account_page = account_page_address();
+  std::string_view version = kVersion;
+};
+
+shell::ApplicationContext create_application_context_from(const ContextTexts& texts);
+
+}  // namespace nurt::context

@@ -1,0 +1,113 @@
+#include "context/application_context.h"
+
+#include <gtest/gtest.h>
+
+#include "context/service.h"
+#include "runtime/failure.h"
+
+namespace nurt::context {
+namespace {
+
+TEST(ApplicationContext, TwoBuildsAreEqualFieldByFieldExceptForSeeds) {
+  shell::ApplicationContext a = create_application_context();
+  shell::ApplicationContext b = create_application_context();
+
+  EXPECT_EQ(a.configuration, b.configuration);
+  EXPECT_EQ(a.configuration.app, b.configuration.app);
+  EXPECT_EQ(a.configuration.build, b.configuration.build);
+  EXPECT_EQ(a.configuration.bundle, b.configuration.bundle);
+  EXPECT_EQ(a.package, b.package);
+  EXPECT_EQ(a.reserved_bytes, b.reserved_bytes);
+  EXPECT_EQ(a.extra_init_scripts, b.extra_init_scripts);
+
+  // The one thing that differs: every hash map has a seed of its own.
+  EXPECT_NE(a.configuration.plugin_settings.hash_function().seed(),
+            b.configuration.plugin_settings.hash_function().seed());
+  EXPECT_NE(a.configuration.plugin_settings.hash_function().seed(),
+            a.configuration.bundle.macos.files.hash_function().seed());
+}
+
+TEST(ApplicationContext, IdentityAndPackage) {
+  shell::ApplicationContext c = create_application_context();
+  const shell::AppConfiguration& cfg = c.configuration;
+  EXPECT_EQ(cfg.product_name, "NURT");
+  EXPECT_EQ(cfg.version, "0.5.0");
+  EXPECT_EQ(cfg.identifier, "app.nurt");
+  EXPECT_EQ(cfg.schema, std::nullopt);
+  EXPECT_EQ(cfg.main_binary_name, std::nullopt);
+
+  EXPECT_EQ(c.package.name, "NURT");
+  EXPECT_NE(c.package.name.data(), cfg.product_name->data()) << "separate copies";
+  EXPECT_EQ(c.package.version, *shell::parse_semver("0.5.0"));
+  EXPECT_TRUE(c.package.version.pre_release.empty());
+  EXPECT_TRUE(c.package.version.build.empty());
+  EXPECT_EQ(c.package.authors, "you");
+  EXPECT_FALSE(c.package.description.empty());
+  EXPECT_EQ(c.package.package_name, "app");
+
+  EXPECT_EQ(c.reserved_bytes, std::nullopt);
+  EXPECT_EQ(c.extra_init_scripts, std::nullopt);
+}
+
+TEST(ApplicationContext, SectionsHoldTheirDefaults) {
+  shell::ApplicationContext c = create_application_context();
+  const shell::AppConfiguration& cfg = c.configuration;
+
+  ASSERT_EQ(cfg.app.windows.size(), 1u);
+  EXPECT_EQ(cfg.app.security, shell::SecuritySettings{});
+  EXPECT_EQ(cfg.app.security.csp, std::nullopt);
+  EXPECT_EQ(cfg.app.security.dev_csp, std::nullopt);
+  EXPECT_EQ(cfg.app.security.headers, std::nullopt);
+  EXPECT_EQ(cfg.app.tray_icon, std::nullopt);
+  EXPECT_TRUE(cfg.plugin_settings.empty());
+
+  ASSERT_TRUE(cfg.build.frontend_directory.has_value());
+  auto* folder = std::get_if<shell::FrontendFolder>(&*cfg.build.frontend_directory);
+  ASSERT_NE(folder, nullptr) << "the frontend source is the folder kind";
+  EXPECT_EQ(folder->path, "offline");
+  EXPECT_TRUE(folder->path.is_relative());
+  EXPECT_EQ(cfg.build.dev_url, std::nullopt);
+
+  const std::vector<std::string> icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                                          "icons/icon.icns", "icons/icon.ico"};
+  EXPECT_EQ(cfg.bundle.icon, icons);
+  EXPECT_NE(cfg.bundle.icon[2].find("@2x"), std::string::npos);
+
+  EXPECT_EQ(cfg.bundle.windows.web_engine_runtime.fixed_folder, std::nullopt);
+  EXPECT_EQ(cfg.bundle.linux_package.rpm.release, "1");
+  EXPECT_EQ(cfg.bundle.macos.minimum_system_version, "10.13");
+  EXPECT_EQ(cfg.bundle.macos.disk_image_window_width, 660u);
+  EXPECT_EQ(cfg.bundle.ios.minimum_system_version, "14.0");
+  EXPECT_EQ(cfg.bundle.android.min_sdk_version, 24u);
+}
+
+// Creation with one replaced text, capturing the failure report.
+std::string failing_creation(const ContextTexts& texts) {
+  testing::internal::CaptureStderr();
+  EXPECT_THROW((void)create_application_context_from(texts), runtime::Failure);
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(ApplicationContext, AParseFailureIsReportedAtTheOneRequiredSuccessLocation) {
+  ContextTexts bad_address;
+  bad_address.account_page = "https://exa mple.org/account";
+  std::string url_report = failing_creation(bad_address);
+  EXPECT_NE(url_report.find("a required result was an error: UrlError { "), std::string::npos) << url_report;
+
+  ContextTexts bad_version;
+  bad_version.version = "0.5";
+  std::string version_report = failing_creation(bad_version);
+  EXPECT_NE(version_report.find("a required result was an error: SemVerError { \"expected major.minor.patch"),
+            std::string::npos)
+      << version_report;
+
+  auto location = [](const std::string& r) {
+    auto at = r.find(" failed at ");
+    return r.substr(at, r.find('\n', at) - at);
+  };
+  EXPECT_NE(location(url_report).find("runtime/failure.h:"), std::string::npos) << url_report;
+  EXPECT_EQ(location(url_report), location(version_report));
+}
+
+}  // namespace
+}  // namespace nurt::context

@@ -1,0 +1,31 @@
+// NURT's compiled configuration: identity, the window "main", the frontend folder, the bundle
+// icons and every other section at its defaults; and the package description.
+#pragma once
+
+#include <string_view>
+
+#include "shell/app_configuration.h"
+#include "shell/package_description.h"
+#include "shell/window_description.h"
+
+namespace nurt::context {
+
+inline constexpr std::string_view kProductName = "NURT";
+inline constexpr std::string_view kVersion = "0.5.0";
+inline constexpr std::string_view kIdentifier = "app.nurt";
+inline constexpr std::string_view kMainWindowLabel = "main";
+inline constexpr std::string_view kFrontendDirectory = "offline";
+
+// The account page's address text: "https://" + host + "/account".
+std::string_view account_page_address();
+
+// Parses `address` with the URL parser; a rejected address is an unrecovered failure.
+shell::WindowDescription build_main_window(std::string_view address);
+
+// The configuration around `main_window`. Every empty hash map draws its seed here.
+shell::AppConfiguration build_configuration(shell::WindowDescription main_window);
+
+// Parses `version_text`; a rejected version is an unrecovered failure.
+shell::PackageDescription build_package_description(std::string_view version_text);
+
+}  // namespace nurt::context

@@ -1,0 +1,31 @@
+// The record through which an application hands everything it is configured with to the
+// shell. The shell's run operation takes it over whole and keeps each part until the process
+// ends. It is moved, never copied.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "shell/app_configuration.h"
+#include "shell/package_description.h"
+
+namespace nurt::shell {
+
+struct ApplicationContext {
+  AppConfiguration configuration;
+  // Kept by the shell until its state is released; nothing reads it.
+  std::optional<std::vector<std::uint8_t>> reserved_bytes;
+  PackageDescription package;
+  // Copied into the initialisation scripts of every web view when present.
+  std::optional<std::vector<std::string_view>> extra_init_scripts;
+
+  ApplicationContext() = default;
+  ApplicationContext(ApplicationContext&&) = default;
+  ApplicationContext& operator=(ApplicationContext&&) = default;
+  ApplicationContext(const ApplicationContext&) = delete;
+  ApplicationContext& operator=(const ApplicationContext&) = delete;
+};
+
+}  // namespace nurt::shell
