@@ -1,5 +1,7 @@
 #include "context/application_context.h"
 
+#include "context/default_icon.h"
+
 namespace nurt::context {
 
 shell::ApplicationContext create_application_context() { return create_application_context_from(ContextTexts{}); }
@@ -13,6 +15,7 @@ shell::ApplicationContext create_application_context_from(const ContextTexts& te
 
   shell::ApplicationContext context;
   context.configuration = std::move(configuration);
+  context.default_window_icon = default_window_icon();
   context.reserved_bytes = std::nullopt;
   context.package = std::move(package);
   context.extra_init_scripts = std::nullopt;
