@@ -20,6 +20,8 @@ TEST(ApplicationContext, TwoBuildsAreEqualFieldByFieldExceptForSeeds) {
   EXPECT_EQ(a.package, b.package);
   EXPECT_EQ(a.reserved_bytes, b.reserved_bytes);
   EXPECT_EQ(a.extra_init_scripts, b.extra_init_scripts);
+  EXPECT_EQ(a.command_authority.catalog(), b.command_authority.catalog());
+  EXPECT_EQ(a.command_authority.granted(), b.command_authority.granted());
 
   // The one thing that differs: every hash map has a seed of its own.
   EXPECT_NE(a.configuration.plugin_settings.hash_function().seed(),
@@ -123,12 +125,18 @@ TEST(ApplicationContext, AParseFailureIsReportedAtTheOneRequiredSuccessLocation)
             std::string::npos)
       << version_report;
 
+  ContextTexts bad_pattern;
+  bad_pattern.grant_pattern = GrantPatternOverride{50, "main\\"};
+  std::string pattern_report = failing_creation(bad_pattern);
+  EXPECT_NE(pattern_report.find("a required result was an error: GlobError { "), std::string::npos) << pattern_report;
+
   auto location = [](const std::string& r) {
     auto at = r.find(" failed at ");
     return r.substr(at, r.find('\n', at) - at);
   };
   EXPECT_NE(location(url_report).find("runtime/failure.h:"), std::string::npos) << url_report;
   EXPECT_EQ(location(url_report), location(version_report));
+  EXPECT_EQ(location(url_report), location(pattern_report));
 }
 
 }  // namespace
