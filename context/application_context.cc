@@ -1,5 +1,6 @@
 #include "context/application_context.h"
 
+#include "context/default_icon.h"
 #include "context/grant_table.h"
 #include "context/permission_catalog.h"
 
@@ -23,6 +24,7 @@ shell::ApplicationContext create_application_context_from(const ContextTexts& te
 
   shell::ApplicationContext context;
   context.configuration = std::move(configuration);
+  context.default_window_icon = default_window_icon();
   context.reserved_bytes = std::nullopt;
   context.package = std::move(package);
   context.command_authority = std::move(authority);

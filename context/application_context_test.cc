@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "context/default_icon.h"
 #include "context/service.h"
 #include "runtime/failure.h"
 
@@ -81,6 +82,27 @@ TEST(ApplicationContext, SectionsHoldTheirDefaults) {
   EXPECT_EQ(cfg.bundle.macos.disk_image_window_width, 660u);
   EXPECT_EQ(cfg.bundle.ios.minimum_system_version, "14.0");
   EXPECT_EQ(cfg.bundle.android.min_sdk_version, 24u);
+}
+
+TEST(ApplicationContext, DefaultWindowIconIsTheConstant32PixelImageReferredToInPlace) {
+  shell::ApplicationContext a = create_application_context();
+  shell::ApplicationContext b = create_application_context();
+  const shell::IconImage constant = default_window_icon();
+
+  ASSERT_TRUE(a.default_window_icon.has_value());
+  const shell::IconImage& icon = *a.default_window_icon;
+  EXPECT_EQ(icon.width, 32u);
+  EXPECT_EQ(icon.height, 32u);
+  EXPECT_EQ(icon.rgba.size(), 4096u);
+  EXPECT_TRUE(icon.check().ok());
+  // The record refers to the constant pixels: the same storage, in every record.
+  EXPECT_EQ(icon.rgba.data(), constant.rgba.data());
+  ASSERT_TRUE(b.default_window_icon.has_value());
+  EXPECT_EQ(b.default_window_icon->rgba.data(), constant.rgba.data());
+
+  // Moving the record moves only the reference.
+  shell::ApplicationContext moved = std::move(a);
+  EXPECT_EQ(moved.default_window_icon->rgba.data(), constant.rgba.data());
 }
 
 // Creation with one replaced text, capturing the failure report.
