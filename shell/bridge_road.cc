@@ -60,10 +60,12 @@ BridgeOutcome handle_bridge_request(Application& app, const RawBridgeRequest& ra
   InvokeContext call{app, raw.window_label, raw.webview_label, origin};
 
   // 4. The permission check, skipped by the two requests that never consult the table.
+  const CommandAuthority& authority = app.context().command_authority;
   bool own_command = !request.command.starts_with(kPluginPrefix);
-  bool skips_table = request.command == kChannelFetchCommand || (own_command && origin.kind == PageOrigin::Kind::local);
+  bool skips_table = request.command == kChannelFetchCommand ||
+                     (own_command && origin.kind == PageOrigin::Kind::local && !authority.checks_own_commands());
   if (!skips_table) {
-    Status allowed = app.context().command_authority.check(request.command, raw.window_label, raw.webview_label, origin);
+    Status allowed = authority.check(request.command, raw.window_label, raw.webview_label, origin);
     if (!allowed) return BridgeOutcome::refuse(allowed.error().message());
   }
 
