@@ -1,5 +1,7 @@
 """Running the system's tools with a bound time and a readable failure."""
 
+import os
+import signal
 import subprocess
 
 from .errors import HarnessError
@@ -30,9 +32,6 @@ def stop_process(proc, *, grace=5.0, group=False):
 
     With group=True the signal goes to the process group the child leads (it was started
     with start_new_session), so helpers it started go too. Returns the exit status."""
-    import os
-    import signal
-
     if proc.poll() is not None:
         return proc.returncode
 

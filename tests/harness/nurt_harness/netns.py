@@ -24,6 +24,7 @@ from inside; its socket file under /tmp/.X11-unix is, and libxcb falls back to i
 import ctypes
 import os
 import re
+import shlex
 import shutil
 import socket
 import subprocess
@@ -188,14 +189,9 @@ class Namespace:
             ["mount", "--bind", str(self._files / "certs"), "/etc/ssl/certs"],
         ]
         # One nsenter for all steps: each tool start costs a few milliseconds.
-        script = " && ".join(" ".join(_quote(arg) for arg in step) for step in steps)
+        script = " && ".join(shlex.join(step) for step in steps)
         run_tool(["nsenter", f"--net=/proc/{self.pid}/ns/net", f"--mount=/proc/{self.pid}/ns/mnt",
                   "--", "/bin/sh", "-ec", script])
-
-
-def _quote(arg):
-    import shlex
-    return shlex.quote(arg)
 
 
 _LIBC = None
