@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "context/application_context.h"
+#include "context/embedded_assets.h"
 #include "context/service.h"
 
 namespace nurt::context {
@@ -50,7 +51,7 @@ std::vector<FieldCase> main_window_table() {
 }
 
 TEST(MainWindow, HasTheSixtyOneFieldsUnderTheirKeysWithTheValuesOfMain) {
-  shell::ApplicationContext c = create_application_context();
+  shell::ApplicationContext c = create_application_context(embedded_asset_table());
   ASSERT_EQ(c.configuration.app.windows.size(), 1u);
   json fields = shell::window_fields(c.configuration.app.windows[0]);
   std::vector<FieldCase> table = main_window_table();
@@ -67,8 +68,9 @@ TEST(MainWindow, HasTheSixtyOneFieldsUnderTheirKeysWithTheValuesOfMain) {
     EXPECT_EQ(shell::kWindowKeys[i].alternatives, expected.alternatives);
     EXPECT_EQ(value, expected.value);
     EXPECT_EQ(shell::canonical_window_key(expected.key), expected.key);
-    for (std::string_view alt : expected.alternatives)
+    for (std::string_view alt : expected.alternatives) {
       if (!alt.empty()) EXPECT_EQ(shell::canonical_window_key(alt), expected.key);
+    }
     if (value.is_boolean()) {
       ++flags;
       true_flags += value.get<bool>() ? 1 : 0;
@@ -82,7 +84,7 @@ TEST(MainWindow, HasTheSixtyOneFieldsUnderTheirKeysWithTheValuesOfMain) {
 }
 
 TEST(MainWindow, AddressIsTheExternalAccountPage) {
-  shell::ApplicationContext c = create_application_context();
+  shell::ApplicationContext c = create_application_context(embedded_asset_table());
   const shell::WindowDescription& w = c.configuration.app.windows[0];
   auto* external = std::get_if<shell::ExternalAddress>(&w.url);
   ASSERT_NE(external, nullptr);

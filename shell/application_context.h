@@ -4,17 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "shell/app_configuration.h"
+#include "shell/asset_provider.h"
 #include "shell/package_description.h"
 
 namespace nurt::shell {
 
 struct ApplicationContext {
   AppConfiguration configuration;
+  // The embedded frontend files, served at the local origin.
+  std::unique_ptr<AssetProvider> assets;
   // Kept by the shell until its state is released; nothing reads it.
   std::optional<std::vector<std::uint8_t>> reserved_bytes;
   PackageDescription package;

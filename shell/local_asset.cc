@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "shell/utf8.h"
+
 namespace nurt::shell {
 namespace {
 
@@ -26,52 +28,6 @@ std::string percent_decode(std::string_view in) {
     } else {
       out += in[i];
     }
-  }
-  return out;
-}
-
-// Every maximal ill-formed subsequence becomes one U+FFFD, as Unicode recommends.
-std::string replace_invalid_utf8(std::string_view in) {
-  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(in[i]); };
-  std::string out;
-  out.reserve(in.size());
-  std::size_t i = 0;
-  while (i < in.size()) {
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    if (length == 0) {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-    std::size_t good = 1;
-    while (good < length && i + good < in.size()) {
-      const unsigned char c = byte(i + good);
-      const bool fits = good == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
-      if (!fits) break;
-      ++good;
-    }
-    if (good == length) {
-      out.append(in.substr(i, length));
-    } else {
-      out += kReplacement;
-    }
-    i += good;
   }
   return out;
 }
