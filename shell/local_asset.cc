@@ -47,7 +47,7 @@ std::string rooted_key(std::string_view path) {
     }
     at = end + 1;
   }
-  if (key.empty()) key = "/";
+  if (key.empty()) key += '/';
   return key;
 }
 

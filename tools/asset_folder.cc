@@ -34,7 +34,8 @@ Result<std::vector<FolderFile>> read_asset_folder(const std::filesystem::path& f
     if (it->is_directory(ec)) continue;
     if (!it->is_regular_file(ec)) return folder_error("neither a folder nor a regular file", path, ec);
 
-    std::string key = "/" + path.lexically_relative(folder).generic_string();
+    std::string key(1, '/');
+    key += path.lexically_relative(folder).generic_string();
     if (!shell::is_utf8(key)) return folder_error("the path is not UTF-8", path);
     std::ifstream in(path, std::ios::binary);
     if (!in) return folder_error("cannot open the file", path);

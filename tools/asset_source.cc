@@ -93,8 +93,9 @@ Result<std::string> asset_table_source(std::span<const EmbeddedAsset> assets, co
     cc += "constexpr ::nurt::shell::DisplacementPair kDisplacements[] = {";
     for (std::size_t d = 0; d < layout.displacements.size(); ++d) {
       cc += d % 8 == 0 ? "\n    " : " ";
-      cc += "{" + std::to_string(layout.displacements[d].first) + "u, " +
-            std::to_string(layout.displacements[d].second) + "u},";
+      cc += '{';
+      cc += std::to_string(layout.displacements[d].first) + "u, " + std::to_string(layout.displacements[d].second);
+      cc += "u},";
     }
     cc += "\n};\n\n";
     cc += "// In slot order.\nconstexpr ::nurt::shell::AssetEntry kEntries[] = {\n";

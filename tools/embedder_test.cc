@@ -37,8 +37,9 @@ std::map<std::string, std::string> fixture_files() {
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(NURT_TEST_FIXTURE_FOLDER)) {
     if (!e.is_regular_file()) continue;
     std::ifstream in(e.path(), std::ios::binary);
-    files["/" + e.path().lexically_relative(NURT_TEST_FIXTURE_FOLDER).generic_string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
+    std::string key(1, '/');
+    key += e.path().lexically_relative(NURT_TEST_FIXTURE_FOLDER).generic_string();
+    files[key] = std::string(std::istreambuf_iterator<char>(in), {});
   }
   return files;
 }
