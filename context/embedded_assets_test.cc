@@ -8,6 +8,7 @@
 
 #include "context/configuration.h"
 #include "context/service.h"
+#include "shell/local_asset.h"
 
 namespace nurt::context {
 namespace {
@@ -116,6 +117,20 @@ TEST(EmbeddedAssets, ListingAndHashes) {
   EXPECT_EQ(listed[0].value.size(), table.asset_map.entries[0].value.size());
 
   EXPECT_TRUE(provider->collect_csp_hashes("/index.html").empty());
+}
+
+TEST(EmbeddedAssets, EveryLocalPathIsAnsweredWithTheOfflinePage) {
+  auto provider = make_asset_provider(embedded_asset_table());
+  const std::string page = expected_page(kServiceHost);
+  for (std::string_view path : {"", "/", "/index.html", "/index", "/account", "/%2e%2e/%2e%2e/etc/passwd", "/%00",
+                                "/%ff", "//index.html//", "/index.html?x#y"}) {
+    SCOPED_TRACE(path);
+    auto asset = shell::resolve_local_asset(*provider, path);
+    ASSERT_TRUE(asset.has_value());
+    EXPECT_EQ(asset->key, "/index.html");
+    EXPECT_EQ(text(asset->bytes), page);
+    EXPECT_EQ(shell::content_type_for(asset->key), "text/html; charset=utf-8");
+  }
 }
 
 }  // namespace
