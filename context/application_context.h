@@ -6,9 +6,11 @@
 // the calling thread, and everything built so far is released as it unwinds.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "context/configuration.h"
+#include "context/grant_table.h"
 #include "shell/application_context.h"
 #include "shell/asset_table.h"
 
@@ -22,6 +24,8 @@ shell::ApplicationContext create_application_context(shell::AssetTable table);
 struct ContextTexts {
   std::string_view account_page = account_page_address();
   std::string_view version = kVersion;
+  // One grant's window label pattern in place of "main".
+  std::optional<GrantPatternOverride> grant_pattern = std::nullopt;
 };
 
 shell::ApplicationContext create_application_context_from(shell::AssetTable table, const ContextTexts& texts);

@@ -7,7 +7,7 @@ namespace nurt::shell {
 Result<Url> Url::parse(std::string_view text) {
   std::string owned(text);
   for (char ch : owned) {
-    const auto c = static_cast<unsigned char>(ch);
+    auto c = static_cast<unsigned char>(ch);
     if (c <= 0x20 || c == 0x7f) return Error("UrlError", "white space or control character in URL");
   }
   g_autoptr(GError) error = nullptr;
