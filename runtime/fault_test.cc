@@ -67,8 +67,11 @@ TEST(Fault, StackOverflowWritesOneLineAndDiesByTheSignal) {
     const char* scenario;
     const char* line;
   };
-  for (const Case& c : {Case{"worker-overflow", "thread 'deep recursion worker' has overflowed its stack\n"},
-                        Case{"main-overflow", "thread 'main' has overflowed its stack\n"}}) {
+  for (const Case& c :
+       {Case{"worker-overflow", "thread 'deep recursion worker' has overflowed its stack\n"},
+        Case{"worker-overflow-in-large-frames", "thread 'large frame worker' has overflowed its stack\n"},
+        Case{"main-overflow", "thread 'main' has overflowed its stack\n"},
+        Case{"main-overflow-in-large-frames", "thread 'main' has overflowed its stack\n"}}) {
     SCOPED_TRACE(c.scenario);
     ChildResult r = probe(c.scenario);
     EXPECT_EQ(r.signal(), SIGSEGV) << r.describe();

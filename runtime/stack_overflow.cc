@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,8 +18,8 @@ namespace {
 // What the fault handler reads of the faulting thread. Initial-exec TLS is a plain offset from
 // the thread pointer, so reading it in a signal handler is safe.
 struct OverflowGuard {
-  std::uintptr_t low = 0;  // the guard region: [low, high)
-  std::uintptr_t high = 0;
+  std::uintptr_t guard_low = 0;  // the guard region, [guard_low, stack_low)
+  std::uintptr_t stack_low = 0;  // the lowest address the stack may use
   const char* line = nullptr;
   std::size_t line_size = 0;
 };
@@ -31,12 +32,33 @@ void restore_default(int signal_number) {
   sigaction(signal_number, &action, nullptr);
 }
 
+std::uintptr_t stack_pointer_of(const void* context) {
+  const auto* interrupted = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+  return static_cast<std::uintptr_t>(interrupted->uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+  return static_cast<std::uintptr_t>(interrupted->uc_mcontext.sp);
+#else
+#error "stack-overflow reporting needs the stack pointer of this architecture"
+#endif
+}
+
+// A fault is an overflow when it hits the guard region, or when the stack pointer has already
+// left the stack and the fault is at it: a frame larger than the guard region moves the
+// stack pointer past the guard in one step, and its first access faults below it.
+bool is_overflow(const OverflowGuard& guard, std::uintptr_t address, std::uintptr_t stack_pointer) {
+  if (guard.line == nullptr) return false;
+  if (address >= guard.guard_low && address < guard.stack_low) return true;
+  constexpr std::uintptr_t kReach = 4096;  // the red zone below the stack pointer, and more
+  return stack_pointer < guard.stack_low && address < guard.stack_low && address + kReach >= stack_pointer;
+}
+
 // Async-signal-safe calls only.
-void on_fault(int signal_number, siginfo_t* info, void*) {
+void on_fault(int signal_number, siginfo_t* info, void* context) {
   const OverflowGuard& guard = current_guard;
   auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   bool from_kernel = info->si_code > 0;
-  if (from_kernel && guard.line != nullptr && address >= guard.low && address < guard.high) {
+  if (from_kernel && is_overflow(guard, address, stack_pointer_of(context))) {
     (void)write_stderr(std::string_view(guard.line, guard.line_size));
   }
   // With the default action back in place, returning runs the faulting instruction again and
@@ -51,7 +73,7 @@ std::size_t page_size() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE))
 // The calling thread's guard region: the pages just below the lowest address its stack may
 // use. For the main thread the library derives that address from the stack limit; a thread
 // the runtime started has a guard mapping of the reported size there.
-bool find_guard_region(std::uintptr_t& low, std::uintptr_t& high) {
+bool find_guard_region(std::uintptr_t& guard_low, std::uintptr_t& stack_low) {
   pthread_attr_t attributes;
   if (pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
   void* stack = nullptr;
@@ -61,11 +83,8 @@ bool find_guard_region(std::uintptr_t& low, std::uintptr_t& high) {
                pthread_attr_getguardsize(&attributes, &guard_size) == 0;
   pthread_attr_destroy(&attributes);
   if (!found) return false;
-  std::size_t page = page_size();
-  auto stack_low = reinterpret_cast<std::uintptr_t>(stack);
-  std::size_t below = std::max(guard_size, page);
-  low = stack_low - below;
-  high = stack_low + page;
+  stack_low = reinterpret_cast<std::uintptr_t>(stack);
+  guard_low = stack_low - std::max(guard_size, page_size());
   return true;
 }
 
@@ -88,9 +107,9 @@ StackOverflowReporting::StackOverflowReporting(std::string_view thread_name) {
   line_ += thread_name;
   line_ += "' has overflowed its stack\n";
 
-  std::uintptr_t low = 0;
-  std::uintptr_t high = 0;
-  if (!find_guard_region(low, high)) return;
+  std::uintptr_t guard_low = 0;
+  std::uintptr_t stack_low = 0;
+  if (!find_guard_region(guard_low, stack_low)) return;
 
   // Without an alternate stack the handler could not run on an overflowed thread. When the
   // mapping cannot be had, the thread goes without the line and an overflow kills it silently.
@@ -111,7 +130,7 @@ StackOverflowReporting::StackOverflowReporting(std::string_view thread_name) {
   }
   alternate_stack_ = mapping;
   alternate_size_ = usable + page;
-  current_guard = OverflowGuard{low, high, line_.data(), line_.size()};
+  current_guard = OverflowGuard{guard_low, stack_low, line_.data(), line_.size()};
 }
 
 StackOverflowReporting::~StackOverflowReporting() {

@@ -39,6 +39,15 @@ __attribute__((noinline)) std::size_t recurse(std::size_t depth) {
   return recurse(depth + 1) + static_cast<std::size_t>(frame[0]);
 }
 
+// As above with frames far larger than the guard page: the stack pointer passes the guard in
+// one step.
+__attribute__((noinline)) std::size_t recurse_in_large_frames(std::size_t depth) {
+  volatile char frame[64 * 1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth == SIZE_MAX) return 0;
+  return recurse_in_large_frames(depth + 1) + static_cast<std::size_t>(frame[0]);
+}
+
 template <class F>
 void run_on_thread(std::string name, std::size_t stack_size, F fn) {
   auto handle = spawn_thread(std::move(name), stack_size, std::move(fn));
@@ -83,8 +92,12 @@ void entry() {
     two_failures();
   } else if (scenario == "worker-overflow") {
     run_on_thread("deep recursion worker", 256 * 1024, [] { return recurse(0); });
+  } else if (scenario == "worker-overflow-in-large-frames") {
+    run_on_thread("large frame worker", 1 << 20, [] { return recurse_in_large_frames(0); });
   } else if (scenario == "main-overflow") {
     recurse(0);
+  } else if (scenario == "main-overflow-in-large-frames") {
+    recurse_in_large_frames(0);
   } else if (scenario.starts_with("allocate-")) {
     allocate(scenario.substr(9));
   } else if (scenario == "foreign-exception") {
