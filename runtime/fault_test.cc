@@ -102,6 +102,7 @@ TEST(Fault, AllocationFailureWritesABacktraceWhenAskedTo) {
   EXPECT_EQ(r.error.find("note:"), std::string::npos);
 }
 
+// The line comes at the throw, before anything is released.
 TEST(Fault, ExceptionThatIsNotAFailureIsAFatalRuntimeError) {
   struct Case {
     const char* scenario;

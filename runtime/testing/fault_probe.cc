@@ -48,6 +48,11 @@ __attribute__((noinline)) std::size_t recurse_in_large_frames(std::size_t depth)
   return recurse_in_large_frames(depth + 1) + static_cast<std::size_t>(frame[0]);
 }
 
+// Says so when it is released, which must not happen on a road that unwinds nothing.
+struct Owned {
+  ~Owned() { (void)write_stderr("released\n"); }
+};
+
 template <class F>
 void run_on_thread(std::string name, std::size_t stack_size, F fn) {
   auto handle = spawn_thread(std::move(name), stack_size, std::move(fn));
@@ -101,9 +106,13 @@ void entry() {
   } else if (scenario.starts_with("allocate-")) {
     allocate(scenario.substr(9));
   } else if (scenario == "foreign-exception") {
+    Owned owned;
     throw std::runtime_error("not a failure");
   } else if (scenario == "foreign-exception-on-worker") {
-    run_on_thread("throwing worker", 1 << 20, [] { throw std::runtime_error("not a failure"); });
+    run_on_thread("throwing worker", 1 << 20, [] {
+      Owned owned;
+      throw std::runtime_error("not a failure");
+    });
   } else if (scenario == "stderr-line") {
     print_stderr("a line through the standard-error stream\n");
   } else if (scenario == "standard-descriptors") {

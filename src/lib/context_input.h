@@ -20,4 +20,9 @@ inline ContextInput make_context_input() { return ContextInput{}; }
 // The product's creation operation, as the thread calls it.
 inline shell::ApplicationContext create_context(ContextInput) { return context::create_application_context(); }
 
+// Creation with some of its constant texts replaced: the form tests use to make it fail.
+inline shell::ApplicationContext create_context_from(ContextInput, const context::ContextTexts& texts) {
+  return context::create_application_context_from(texts);
+}
+
 }  // namespace nurt

@@ -27,10 +27,10 @@ std::string_view scenario;
 // A version text that does not parse, so that creation ends abnormally.
 constexpr std::string_view kBrokenVersion = "zero.five.zero";
 
-shell::ApplicationContext create_with_broken_version(ContextInput) {
+shell::ApplicationContext create_with_broken_version(ContextInput input) {
   context::ContextTexts texts;
   texts.version = kBrokenVersion;
-  return context::create_application_context_from(texts);
+  return create_context_from(std::move(input), texts);
 }
 
 std::string kernel_name(const std::string& task) {
