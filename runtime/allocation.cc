@@ -6,6 +6,9 @@
 // replacing the operators keeps `std::bad_alloc` out of the program altogether. The nothrow
 // forms follow the same rule, so that no caller goes on working in a process that has run
 // out of memory. The operators delete of the C++ library free what these return.
+//
+// They are weak, so that a test or benchmark program that counts allocations may put its own
+// operator in place of any of them.
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -55,15 +58,21 @@ void* allocate_aligned(std::size_t size, std::align_val_t alignment) noexcept {
 using nurt::runtime::internal::allocate;
 using nurt::runtime::internal::allocate_aligned;
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return allocate_aligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return allocate_aligned(size, alignment); }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+#define NURT_REPLACEABLE __attribute__((weak))
+NURT_REPLACEABLE void* operator new(std::size_t size) { return allocate(size); }
+NURT_REPLACEABLE void* operator new[](std::size_t size) { return allocate(size); }
+NURT_REPLACEABLE void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+NURT_REPLACEABLE void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+NURT_REPLACEABLE void* operator new(std::size_t size, std::align_val_t alignment) {
   return allocate_aligned(size, alignment);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+NURT_REPLACEABLE void* operator new[](std::size_t size, std::align_val_t alignment) {
   return allocate_aligned(size, alignment);
 }
+NURT_REPLACEABLE void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return allocate_aligned(size, alignment);
+}
+NURT_REPLACEABLE void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return allocate_aligned(size, alignment);
+}
+#undef NURT_REPLACEABLE

@@ -82,11 +82,16 @@ TEST(Fault, StackOverflowWritesOneLineAndDiesByTheSignal) {
 TEST(Fault, EveryFormOfOperatorNewAbortsWithTheRequestedSize) {
   ChildOptions limited;
   limited.address_space_limit = rlim_t{1} << 30;
-  for (const char* form : {"plain", "array", "aligned", "nothrow"}) {
-    SCOPED_TRACE(form);
-    ChildResult r = probe(std::string("allocate-") + form, limited);
+  struct Case {
+    const char* form;
+    const char* size;
+  };
+  for (const Case& c : {Case{"plain", "3221225472"}, Case{"array", "3221225472"}, Case{"aligned", "3221225472"},
+                        Case{"nothrow", "3221225472"}, Case{"in-library", "3221225472"}}) {
+    SCOPED_TRACE(c.form);
+    ChildResult r = probe(std::string("allocate-") + c.form, limited);
     EXPECT_EQ(r.signal(), SIGABRT) << r.describe();
-    EXPECT_EQ(r.error, "memory allocation of 3221225472 bytes failed\n" + std::string(kNote));
+    EXPECT_EQ(r.error, "memory allocation of " + std::string(c.size) + " bytes failed\n" + std::string(kNote));
     EXPECT_EQ(r.output, "") << "nothing is returned to the caller";
   }
 }

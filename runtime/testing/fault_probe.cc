@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory_resource>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -83,6 +84,9 @@ void allocate(std::string_view form) {
   if (form == "array") p = ::operator new[](kHugeRequest);
   if (form == "aligned") p = ::operator new(kHugeRequest, std::align_val_t{64});
   if (form == "nothrow") p = ::operator new(kHugeRequest, std::nothrow);
+  // The new-delete resource is compiled into the C++ library: its calls of operator new
+  // reach the replacement as well.
+  if (form == "in-library") p = std::pmr::new_delete_resource()->allocate(kHugeRequest);
   std::printf("allocation returned %p\n", p);
 }
 
