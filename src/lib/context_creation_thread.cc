@@ -1,5 +1,7 @@
 #include "src/lib/context_creation_thread.h"
 
+#include "context/application_context.h"
+
 namespace nurt {
 
 std::string join_failure_message(const Error& error) {
@@ -13,6 +15,6 @@ std::string join_failure_message(const Error& error) {
   return message;
 }
 
-shell::ApplicationContext obtain_application_context() { return create_context_on_worker<&create_context>(); }
+shell::ApplicationContext obtain_application_context() { return create_context_on_worker<&context::create_application_context>(); }
 
 }  // namespace nurt

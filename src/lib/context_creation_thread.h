@@ -1,6 +1,6 @@
 // The context step of start-up. The application context is never built on the main thread:
-// a named worker thread with an 8 MiB stack builds it from its one input, moved in, and the
-// main thread waits for it and takes the finished context back.
+// a named worker thread with an 8 MiB stack builds it from its one input, the embedded asset
+// table, moved in, and the main thread waits for it and takes the finished context back.
 //
 //   shell::ApplicationContext context = obtain_application_context();
 //
@@ -15,12 +15,13 @@
 #include <string_view>
 #include <utility>
 
+#include "context/embedded_assets.h"
 #include "runtime/failure.h"
 #include "runtime/process.h"
 #include "runtime/stderr.h"
 #include "runtime/thread.h"
 #include "shell/application_context.h"
-#include "src/lib/context_input.h"
+#include "shell/asset_table.h"
 
 namespace nurt {
 
@@ -28,22 +29,23 @@ inline constexpr std::string_view kContextThreadName = "create-context";
 inline constexpr std::size_t kContextThreadStackSize = 8 * 1024 * 1024;
 inline constexpr std::string_view kContextCreationFailedLine = "the generated application context failed during creation\n";
 
-using CreateContext = shell::ApplicationContext (*)(ContextInput);
+using CreateContext = shell::ApplicationContext (*)(shell::AssetTable);
 
 // The message when the wait for the thread fails: the system's text and its number.
 std::string join_failure_message(const Error& error);
 
-// The step with `Create` as the creation operation. The product uses `create_context`;
-// tests put a creation of their own here to drive the step's failure roads.
+// The step with `Create` as the creation operation. The product uses
+// `context::create_application_context`; tests put a creation of their own here to drive
+// the step's failure roads.
 template <CreateContext Create>
 shell::ApplicationContext create_context_on_worker() {
   std::string name(kContextThreadName);
   std::size_t stack_size = kContextThreadStackSize;
-  ContextInput input = make_context_input();
+  shell::AssetTable table = context::embedded_asset_table();
 
-  // The input is all the worker receives; nothing of the main thread is shared with it.
+  // The table is all the worker receives; nothing of the main thread is shared with it.
   auto started = runtime::spawn_thread(std::move(name), stack_size,
-                                       [input = std::move(input)]() mutable { return Create(std::move(input)); });
+                                       [table = std::move(table)]() mutable { return Create(std::move(table)); });
   if (!started) runtime::raise_failure("unable to create thread with 8MiB stack", started.error());
 
   auto joined = std::move(*started).join();

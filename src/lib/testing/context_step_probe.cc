@@ -27,10 +27,10 @@ std::string_view scenario;
 // A version text that does not parse, so that creation ends abnormally.
 constexpr std::string_view kBrokenVersion = "zero.five.zero";
 
-shell::ApplicationContext create_with_broken_version(ContextInput input) {
+shell::ApplicationContext create_with_broken_version(shell::AssetTable table) {
   context::ContextTexts texts;
   texts.version = kBrokenVersion;
-  return create_context_from(std::move(input), texts);
+  return context::create_application_context_from(std::move(table), texts);
 }
 
 std::string kernel_name(const std::string& task) {
@@ -51,7 +51,7 @@ __attribute__((noinline)) std::size_t use_stack(std::size_t frames) {
 
 constexpr std::size_t kDeepFrames = 120;  // 7.5 MiB
 
-shell::ApplicationContext create_deep_in_the_stack(ContextInput input) {
+shell::ApplicationContext create_deep_in_the_stack(shell::AssetTable table) {
   pthread_attr_t attributes;
   std::size_t stack_size = 0;
   pthread_getattr_np(pthread_self(), &attributes);
@@ -63,7 +63,7 @@ shell::ApplicationContext create_deep_in_the_stack(ContextInput input) {
   std::printf("on the main thread: %s\n", runtime::is_main_thread() ? "yes" : "no");
   (void)use_stack(kDeepFrames);
   std::printf("used %zu bytes of stack\n", kDeepFrames * 64 * 1024);
-  return create_context(std::move(input));
+  return context::create_application_context(std::move(table));
 }
 
 // Leaves less address space than the worker's stack needs.
