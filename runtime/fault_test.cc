@@ -154,9 +154,14 @@ TEST(Fault, LineThroughTheStandardErrorStream) {
   ChildOptions full;
   full.standard_error = ChildOptions::Stream::full_device;
   EXPECT_EQ(probe("stderr-line", full).exit_code(), 101);
+  // The broken-pipe signal is ignored, so the write fails instead of killing the process.
+  ChildOptions broken;
+  broken.standard_error = ChildOptions::Stream::broken_pipe;
+  ChildResult r = probe("stderr-line", broken);
+  EXPECT_EQ(r.exit_code(), 101) << r.describe();
 }
 
-TEST(Fault, StatusStaysTheSameWhenStandardErrorIsClosedOrFull) {
+TEST(Fault, StatusStaysTheSameWhenStandardErrorCannotBeWritten) {
   struct Case {
     const char* scenario;
     int exit_code;  // or, when negative, the signal
@@ -165,8 +170,9 @@ TEST(Fault, StatusStaysTheSameWhenStandardErrorIsClosedOrFull) {
   for (const Case& c : {Case{"main-failure", 101, {}}, Case{"two-failures", 0, {}},
                         Case{"worker-overflow", -SIGSEGV, {}}, Case{"allocate-plain", -SIGABRT, rlim_t{1} << 30},
                         Case{"foreign-exception", -SIGABRT, {}}}) {
-    for (ChildOptions::Stream stream : {ChildOptions::Stream::closed, ChildOptions::Stream::full_device}) {
-      SCOPED_TRACE(std::string(c.scenario) + (stream == ChildOptions::Stream::closed ? " closed" : " full"));
+    for (ChildOptions::Stream stream :
+         {ChildOptions::Stream::closed, ChildOptions::Stream::full_device, ChildOptions::Stream::broken_pipe}) {
+      SCOPED_TRACE(std::string(c.scenario) + " with stream kind " + std::to_string(static_cast<int>(stream)));
       ChildOptions options;
       options.standard_error = stream;
       options.address_space_limit = c.address_space_limit;

@@ -36,6 +36,16 @@ void place_stream(int fd, ChildOptions::Stream stream, const Pipe& pipe, bool fo
     case ChildOptions::Stream::closed:
       close(fd);
       break;
+    case ChildOptions::Stream::broken_pipe: {
+      int ends[2];
+      if (::pipe(ends) != 0) _exit(125);
+      close(ends[0]);
+      if (ends[1] != fd) {
+        dup2(ends[1], fd);
+        close(ends[1]);
+      }
+      break;
+    }
     case ChildOptions::Stream::null_device:
     case ChildOptions::Stream::full_device: {
       const char* path = stream == ChildOptions::Stream::null_device ? "/dev/null" : "/dev/full";

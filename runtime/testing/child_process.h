@@ -17,7 +17,8 @@
 namespace nurt::testing {
 
 struct ChildOptions {
-  enum class Stream { captured, closed, null_device, full_device };
+  // broken_pipe: a pipe whose reading end is closed, so that every write fails with EPIPE.
+  enum class Stream { captured, closed, null_device, full_device, broken_pipe };
   Stream standard_input = Stream::null_device;
   Stream standard_output = Stream::captured;
   Stream standard_error = Stream::captured;
