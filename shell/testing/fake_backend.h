@@ -50,8 +50,8 @@ class FakeBackend final : public Backend {
   Status open(BackendDelegate& d) override;
   void run() override;
   void quit() override;
-  Status create_window(const WindowSpec& spec) override;
-  Status create_webview(const WebViewSpec& spec) override;
+  Status create_window(const WindowOptions& options) override;
+  Status create_webview(const WebViewOptions& options) override;
 };
 
 }  // namespace nurt::shell::testing
