@@ -38,3 +38,44 @@ def page(name):
 
 def acl(command):
     return f"Command {command} not allowed by ACL"
+
+
+def process_children(pid):
+    """The process ids whose parent is `pid`."""
+    children = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue  # ended meanwhile
+        # The name in parentheses may hold spaces; the fields after it are plain.
+        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+            children.append(int(entry.name))
+    return children
+
+
+def process_name(pid):
+    return (Path("/proc") / str(pid) / "comm").read_text().strip()
+
+
+def web_process(app_pid):
+    """The engine's web content process started by the program `app_pid`."""
+    found = [pid for pid in process_children(app_pid) if process_name(pid).startswith("WebKitWebProces")]
+    if len(found) != 1:
+        raise RuntimeError(f"expected one web process under {app_pid}, found {found}")
+    return found[0]
+
+
+def resident_kib(pid):
+    """VmRSS of `pid` in KiB."""
+    for line in (Path("/proc") / str(pid) / "status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    raise RuntimeError(f"no VmRSS for {pid}")
+
+
+def open_descriptors(pid):
+    return len(list((Path("/proc") / str(pid) / "fd").iterdir()))
+
