@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "context/application_context.h"
+#include "context/embedded_assets.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -19,7 +20,7 @@ using nurt::shell::PageOrigin;
 
 const nurt::shell::CommandAuthority& authority() {
   static const nurt::shell::ApplicationContext context = [] {
-    nurt::shell::ApplicationContext c = nurt::context::create_application_context();
+    nurt::shell::ApplicationContext c = nurt::context::create_application_context(nurt::context::embedded_asset_table());
     const auto& granted = c.command_authority.granted();
     require(!granted.empty(), "the context grants commands");
     require(c.command_authority.denied().empty(), "the context denies nothing");
