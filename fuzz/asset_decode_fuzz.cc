@@ -22,9 +22,9 @@ using nurt::shell::AssetEntry;
 using nurt::shell::DisplacementPair;
 
 constexpr std::string_view kKey = "/index.html";
-// Past this much output the input is skipped: a few kilobytes of Brotli can ask for far more,
-// and decoding it proves nothing more.
-constexpr std::size_t kOutputLimit = std::size_t{1} << 24;
+// Past this much output the input is skipped: a few bytes of Brotli can ask for megabytes,
+// which would only slow the run. It is still sixteen of the provider's 4,096-byte buffers.
+constexpr std::size_t kOutputLimit = std::size_t{1} << 16;
 
 enum class Reference { decodes, refused, too_large };
 
