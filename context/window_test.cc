@@ -68,7 +68,9 @@ TEST(MainWindow, HasTheSixtyOneFieldsUnderTheirKeysWithTheValuesOfMain) {
     EXPECT_EQ(value, expected.value);
     EXPECT_EQ(shell::canonical_window_key(expected.key), expected.key);
     for (std::string_view alt : expected.alternatives)
-      if (!alt.empty()) EXPECT_EQ(shell::canonical_window_key(alt), expected.key);
+      if (!alt.empty()) {
+        EXPECT_EQ(shell::canonical_window_key(alt), expected.key);
+      }
     if (value.is_boolean()) {
       ++flags;
       true_flags += value.get<bool>() ? 1 : 0;

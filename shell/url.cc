@@ -6,8 +6,10 @@ namespace nurt::shell {
 
 Result<Url> Url::parse(std::string_view text) {
   std::string owned(text);
-  for (unsigned char c : owned)
+  for (char ch : owned) {
+    auto c = static_cast<unsigned char>(ch);
     if (c <= 0x20 || c == 0x7f) return Error("UrlError", "white space or control character in URL");
+  }
   g_autoptr(GError) error = nullptr;
   g_autoptr(GUri) uri =
       g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, &error);
