@@ -1,5 +1,9 @@
 #include "context/application_context.h"
 
+#include "context/default_icon.h"
+#include "context/grant_table.h"
+#include "context/permission_catalog.h"
+
 namespace nurt::context {
 
 shell::ApplicationContext create_application_context() { return create_application_context_from(ContextTexts{}); }
@@ -10,11 +14,20 @@ shell::ApplicationContext create_application_context_from(const ContextTexts& te
   shell::WindowDescription main_window = build_main_window(texts.account_page);
   shell::AppConfiguration configuration = build_configuration(std::move(main_window));
   shell::PackageDescription package = build_package_description(texts.version);
+  shell::PluginPermissionCatalog catalog = build_permission_catalog();
+  shell::CommandGrantTable grants = build_grant_table(texts.grant_pattern);
+
+  shell::CommandAccessTables tables;
+  tables.granted = std::move(grants);
+  tables.checks_own_commands = false;
+  shell::CommandAuthority authority = shell::build_command_authority(std::move(catalog), std::move(tables));
 
   shell::ApplicationContext context;
   context.configuration = std::move(configuration);
+  context.default_window_icon = default_window_icon();
   context.reserved_bytes = std::nullopt;
   context.package = std::move(package);
+  context.command_authority = std::move(authority);
   context.extra_init_scripts = std::nullopt;
   return context;
 }

@@ -6,9 +6,11 @@
 // the calling thread, and everything built so far is released as it unwinds.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "context/configuration.h"
+#include "context/grant_table.h"
 #include "shell/application_context.h"
 
 namespace nurt::context {
@@ -20,6 +22,8 @@ shell::ApplicationContext create_application_context();
 struct ContextTexts {
   std::string_view account_page = account_page_address();
   std::string_view version = kVersion;
+  // One grant's window label pattern in place of "main".
+  std::optional<GrantPatternOverride> grant_pattern = std::nullopt;
 };
 
 shell::ApplicationContext create_application_context_from(const ContextTexts& texts);

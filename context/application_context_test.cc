@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "context/default_icon.h"
 #include "context/service.h"
 #include "runtime/failure.h"
 
@@ -19,6 +20,8 @@ TEST(ApplicationContext, TwoBuildsAreEqualFieldByFieldExceptForSeeds) {
   EXPECT_EQ(a.package, b.package);
   EXPECT_EQ(a.reserved_bytes, b.reserved_bytes);
   EXPECT_EQ(a.extra_init_scripts, b.extra_init_scripts);
+  EXPECT_EQ(a.command_authority.catalog(), b.command_authority.catalog());
+  EXPECT_EQ(a.command_authority.granted(), b.command_authority.granted());
 
   // The one thing that differs: every hash map has a seed of its own.
   EXPECT_NE(a.configuration.plugin_settings.hash_function().seed(),
@@ -81,6 +84,27 @@ TEST(ApplicationContext, SectionsHoldTheirDefaults) {
   EXPECT_EQ(cfg.bundle.android.min_sdk_version, 24u);
 }
 
+TEST(ApplicationContext, DefaultWindowIconIsTheConstant32PixelImageReferredToInPlace) {
+  shell::ApplicationContext a = create_application_context();
+  shell::ApplicationContext b = create_application_context();
+  const shell::IconImage constant = default_window_icon();
+
+  ASSERT_TRUE(a.default_window_icon.has_value());
+  const shell::IconImage& icon = *a.default_window_icon;
+  EXPECT_EQ(icon.width, 32u);
+  EXPECT_EQ(icon.height, 32u);
+  EXPECT_EQ(icon.rgba.size(), 4096u);
+  EXPECT_TRUE(icon.check().ok());
+  // The record refers to the constant pixels: the same storage, in every record.
+  EXPECT_EQ(icon.rgba.data(), constant.rgba.data());
+  ASSERT_TRUE(b.default_window_icon.has_value());
+  EXPECT_EQ(b.default_window_icon->rgba.data(), constant.rgba.data());
+
+  // Moving the record moves only the reference.
+  shell::ApplicationContext moved = std::move(a);
+  EXPECT_EQ(moved.default_window_icon->rgba.data(), constant.rgba.data());
+}
+
 // Creation with one replaced text, capturing the failure report.
 std::string failing_creation(const ContextTexts& texts) {
   testing::internal::CaptureStderr();
@@ -101,12 +125,18 @@ TEST(ApplicationContext, AParseFailureIsReportedAtTheOneRequiredSuccessLocation)
             std::string::npos)
       << version_report;
 
+  ContextTexts bad_pattern;
+  bad_pattern.grant_pattern = GrantPatternOverride{50, "main\\"};
+  std::string pattern_report = failing_creation(bad_pattern);
+  EXPECT_NE(pattern_report.find("a required result was an error: GlobError { "), std::string::npos) << pattern_report;
+
   auto location = [](const std::string& r) {
     auto at = r.find(" failed at ");
     return r.substr(at, r.find('\n', at) - at);
   };
   EXPECT_NE(location(url_report).find("runtime/failure.h:"), std::string::npos) << url_report;
   EXPECT_EQ(location(url_report), location(version_report));
+  EXPECT_EQ(location(url_report), location(pattern_report));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "context/version.h"
 #include "shell/app_configuration.h"
 #include "shell/package_description.h"
 #include "shell/window_description.h"
@@ -11,7 +12,8 @@
 namespace nurt::context {
 
 inline constexpr std::string_view kProductName = "NURT";
-inline constexpr std::string_view kVersion = "0.5.0";
+// The project's version (CMake's), which the executable's version resource also carries.
+inline constexpr std::string_view kVersion = NURT_VERSION_TEXT;
 inline constexpr std::string_view kIdentifier = "app.nurt";
 inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr std::string_view kFrontendDirectory = "offline";

@@ -9,15 +9,21 @@
 #include <vector>
 
 #include "shell/app_configuration.h"
+#include "shell/command_authority.h"
+#include "shell/icon_image.h"
 #include "shell/package_description.h"
 
 namespace nurt::shell {
 
 struct ApplicationContext {
   AppConfiguration configuration;
+  // Given to every window created without an icon of its own. The pixels are referred to.
+  std::optional<IconImage> default_window_icon;
   // Kept by the shell until its state is released; nothing reads it.
   std::optional<std::vector<std::uint8_t>> reserved_bytes;
   PackageDescription package;
+  // Decides which commands a page may call; the bridge asks it for every request.
+  CommandAuthority command_authority;
   // Copied into the initialisation scripts of every web view when present.
   std::optional<std::vector<std::string_view>> extra_init_scripts;
 

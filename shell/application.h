@@ -1,0 +1,63 @@
+// The running application: what the run operation builds from the builder and the context,
+// and what setup hooks, the asset provider's setup and command handlers are given.
+//
+// It owns the application context, the backend, the command registry and the channels until
+// the process ends. Everything on it is main-thread only, except where a method says otherwise.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/result.h"
+#include "shell/application_context.h"
+#include "shell/backend.h"
+#include "shell/builder.h"
+#include "shell/channel_store.h"
+#include "shell/command_registry.h"
+
+namespace nurt::shell {
+
+class Application final : private BackendDelegate {
+ public:
+  // The build steps of the run operation: opens the backend (the event loop) and registers the
+  // command groups. An error only from those steps; no window exists yet. Must be called on the
+  // main thread: anywhere else it is an unrecovered failure.
+  static Result<std::unique_ptr<Application>> build(std::unique_ptr<Backend> backend, Builder builder,
+                                                    ApplicationContext context);
+
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+  ~Application() override;
+
+  // Runs the event loop. Returns once the last window is gone; a failure raised inside the
+  // loop leaves from here.
+  void run_loop();
+
+  const ApplicationContext& context() const { return context_; }
+  const CommandRegistry& registry() const { return registry_; }
+  const InvokeKey& invoke_key() const { return builder_.invoke_key(); }
+  const OwnCommandHandler& own_commands() const { return builder_.own_commands(); }
+  ChannelStore& channels() { return channels_; }
+  // Labels of the windows that exist, in the order they were created.
+  const std::vector<std::string>& window_labels() const { return windows_; }
+
+ private:
+  Application(std::unique_ptr<Backend> backend, Builder builder, ApplicationContext context);
+
+  Status create_window(const WindowDescription& description);
+
+  void on_first_start() override;
+  BridgeOutcome on_bridge_request(const RawBridgeRequest& request) override;
+  LocalResponse on_local_request(std::string_view host, std::string_view path) const override;
+  void on_window_destroyed(std::string_view label) override;
+
+  std::unique_ptr<Backend> backend_;
+  Builder builder_;
+  ApplicationContext context_;
+  CommandRegistry registry_;
+  ChannelStore channels_;
+  std::vector<std::string> windows_;
+};
+
+}  // namespace nurt::shell

@@ -1,0 +1,46 @@
+#include "shell/channel_store.h"
+
+#include "shell/application.h"
+
+namespace nurt::shell {
+
+std::uint32_t ChannelStore::open(std::string webview_label, PageOrigin origin) {
+  std::uint32_t id = next_id_++;
+  channels_.emplace(id, Channel{std::move(webview_label), std::move(origin)});
+  return id;
+}
+
+bool ChannelStore::send(std::uint32_t id, nlohmann::json message) {
+  auto it = channels_.find(id);
+  if (it == channels_.end()) return false;
+  it->second.queue.push_back(std::move(message));
+  return true;
+}
+
+void ChannelStore::close(std::uint32_t id) { channels_.erase(id); }
+
+std::optional<nlohmann::json> ChannelStore::take(std::uint32_t id, std::string_view webview_label, const PageOrigin& origin) {
+  auto it = channels_.find(id);
+  if (it == channels_.end()) return std::nullopt;
+  const Channel& c = it->second;
+  if (c.webview_label != webview_label || c.origin.kind != origin.kind || c.origin.url != origin.url) return std::nullopt;
+  return std::exchange(it->second.queue, nlohmann::json::array());
+}
+
+CommandGroup channel_group() {
+  CommandGroup group{std::string(kChannelGroup)};
+  group.add("fetch", [](const nlohmann::json& payload, InvokeContext& call) -> Result<nlohmann::json> {
+    auto id = payload.find("id");
+    if (payload.size() != 1 || id == payload.end() || !id->is_number_unsigned() ||
+        id->get<std::uint64_t>() > UINT32_MAX) {
+      return Error("InvalidArguments", "channel fetch takes {\"id\": <channel id>}");
+    }
+    auto channel = static_cast<std::uint32_t>(id->get<std::uint64_t>());
+    std::optional<nlohmann::json> messages = call.app.channels().take(channel, call.webview_label, call.origin);
+    if (!messages) return Error("ChannelNotFound", "channel " + std::to_string(channel) + " not found");
+    return std::move(*messages);
+  });
+  return group;
+}
+
+}  // namespace nurt::shell

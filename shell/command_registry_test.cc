@@ -1,0 +1,32 @@
+#include "shell/command_registry.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/core_groups.h"
+
+namespace nurt::shell {
+namespace {
+
+TEST(CommandRegistry, RegistersTheCoreGroupsInOrderThenTheChannelGroup) {
+  CommandRegistry registry;
+  ASSERT_TRUE(register_core_groups(registry).ok());
+  std::vector<std::string_view> expected = {"path", "event", "window", "webview", "app",
+                                            "resources", "image", "menu", "__channel__"};
+  EXPECT_EQ(registry.group_names(), expected);
+  EXPECT_EQ(registry.find("tray"), nullptr);
+  ASSERT_NE(registry.find("app"), nullptr);
+  for (const char* command : {"name", "version", "identifier"}) EXPECT_NE(registry.find("app")->find(command), nullptr) << command;
+  EXPECT_EQ(registry.find("app")->find("register_listener"), nullptr);
+}
+
+TEST(CommandRegistry, ASecondGroupOfTheSameNameFailsToInitialise) {
+  CommandRegistry registry;
+  ASSERT_TRUE(registry.register_group(CommandGroup("app")).ok());
+  Status again = registry.register_group(CommandGroup("app"));
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().kind(), "PluginInitialization");
+  EXPECT_EQ(registry.group_names().size(), 1u);
+}
+
+}  // namespace
+}  // namespace nurt::shell

@@ -1,0 +1,228 @@
+#include "shell/gtk/gtk_backend.h"
+
+#include <glib/gstdio.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "shell/gtk/native.h"
+
+namespace nurt::shell::gtk {
+namespace {
+
+Error webview_error(std::string message) { return Error("WebViewCreation", std::move(message)); }
+
+// The folder is made before the engine needs it, so that a folder that cannot exist is an
+// error of the web view's creation instead of a silent loss of the profile.
+Status ensure_folder(const std::string& path) {
+  if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
+    return webview_error("cannot create the folder " + path + ": " + std::strerror(errno));
+  }
+  return Ok{};
+}
+
+struct ProfileFolders {
+  std::string data;
+  std::string cache;
+};
+
+ProfileFolders profile_folders(const WebViewSpec& spec) {
+  std::string identifier(spec.identifier);
+  ProfileFolders folders{(std::filesystem::path(g_get_user_data_dir()) / identifier).string(),
+                         (std::filesystem::path(g_get_user_cache_dir()) / identifier).string()};
+  if (spec.description.data_directory) folders.data = spec.description.data_directory->string();
+  return folders;
+}
+
+Result<ObjectPtr<WebKitWebContext>> make_web_context(BackendNative& native, const WebViewSpec& spec) {
+  const WindowDescription& d = spec.description;
+  ObjectPtr<WebKitWebsiteDataManager> manager;
+  std::string key;
+  if (d.incognito) {
+    manager = adopt(webkit_website_data_manager_new_ephemeral());
+  } else {
+    ProfileFolders folders = profile_folders(spec);
+    key = folders.data + '\n' + folders.cache + '\n' + (d.proxy_url ? d.proxy_url->text() : std::string());
+    if (auto it = native.contexts.find(key); it != native.contexts.end()) return it->second;
+    if (Status s = ensure_folder(folders.data); !s) return std::move(s).error();
+    if (Status s = ensure_folder(folders.cache); !s) return std::move(s).error();
+    manager = adopt(webkit_website_data_manager_new("base-data-directory", folders.data.c_str(), "base-cache-directory",
+                                                    folders.cache.c_str(), nullptr));
+  }
+  if (d.proxy_url) {
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(d.proxy_url->text().c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+  }
+  ObjectPtr<WebKitWebContext> context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  register_shell_schemes(native, context.get());
+  if (!d.incognito) native.contexts.emplace(key, context);
+  return context;
+}
+
+gboolean on_zoom_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
+  if ((event->state & GDK_CONTROL_MASK) == 0) return FALSE;
+  WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
+  double level = webkit_web_view_get_zoom_level(view);
+  switch (event->keyval) {
+    case GDK_KEY_plus: case GDK_KEY_equal: case GDK_KEY_KP_Add: level = std::min(level * 1.2, 5.0); break;
+    case GDK_KEY_minus: case GDK_KEY_KP_Subtract: level = std::max(level / 1.2, 0.2); break;
+    case GDK_KEY_0: case GDK_KEY_KP_0: level = 1.0; break;
+    default: return FALSE;
+  }
+  webkit_web_view_set_zoom_level(view, level);
+  return TRUE;
+}
+
+void apply_webview_settings(WebKitSettings* settings, const WindowDescription& d) {
+  if (d.user_agent) webkit_settings_set_user_agent(settings, d.user_agent->c_str());
+  webkit_settings_set_enable_developer_extras(settings, d.devtools.value_or(false) ? TRUE : FALSE);
+  webkit_settings_set_enable_javascript(settings, d.javascript_disabled ? FALSE : TRUE);
+  // Fields of the description with no effect on this engine:
+  // - dragDropEnabled: the engine's own drag and drop stays; native drop events belong to the
+  //   event group, which delivers none here.
+  // - backgroundThrottling: WebKitGTK offers no switch for throttling hidden pages.
+  // - browserExtensionsEnabled, additionalBrowserArgs, scrollBarStyle, generalAutofillEnabled,
+  //   useHttpsScheme: settings of another engine; this one has no extensions or command line,
+  //   and the local origin is always the custom scheme.
+  // - allowLinkPreview, dataStoreIdentifier, disableInputAccessoryView: other platforms' engines.
+}
+
+}  // namespace
+
+NativeWindow* BackendNative::find_window(std::string_view label) {
+  for (auto& w : windows) if (w->label == label) return w.get();
+  return nullptr;
+}
+
+NativeWindow* BackendNative::find_by_view(WebKitWebView* view) {
+  for (auto& w : windows) if (w->view == view) return w.get();
+  return nullptr;
+}
+
+void keep_unexpected(BackendNative& native, std::exception_ptr escaped) noexcept {
+  std::string what = "an unexpected exception left a callback";
+  try {
+    std::rethrow_exception(escaped);
+  } catch (const std::exception& e) {
+    what += ": ";
+    what += e.what();
+  } catch (...) {
+  }
+  try {
+    runtime::raise_failure(std::move(what));
+  } catch (...) {
+    native.failure = std::current_exception();
+  }
+  if (native.loop) g_main_loop_quit(native.loop);
+}
+
+GtkBackend::GtkBackend() : native_(std::make_unique<BackendNative>()) {}
+
+GtkBackend::~GtkBackend() {
+  if (native_->loop) g_main_loop_unref(native_->loop);
+}
+
+Status GtkBackend::open(BackendDelegate& delegate) {
+  native_->delegate = &delegate;
+  // No arguments: the shell never reads the program's command line.
+  if (gtk_init_check(nullptr, nullptr) == FALSE) {
+    return Error("EventLoopCreation", "failed to initialise GTK: no display could be opened");
+  }
+  // GLib's main context wakes itself for its timeouts; the shell needs no wake-up thread.
+  native_->loop = g_main_loop_new(nullptr, FALSE);
+  return Ok{};
+}
+
+void GtkBackend::run() {
+  BackendNative* native = native_.get();
+  // Highest priority, added before the loop runs: the first start comes before any event.
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        auto* n = static_cast<BackendNative*>(data);
+        at_callback_boundary(*n, [n] { n->delegate->on_first_start(); });
+        return G_SOURCE_REMOVE;
+      },
+      native, nullptr);
+  g_main_loop_run(native->loop);
+  if (native->failure) std::rethrow_exception(native->failure);
+}
+
+void GtkBackend::quit() { g_main_loop_quit(native_->loop); }
+
+Status GtkBackend::create_window(const WindowSpec& spec) {
+  Result<GtkWindow*> built = build_window(*native_, spec);
+  if (!built) return std::move(built).error();
+  auto record = std::make_unique<NativeWindow>();
+  record->label = spec.description.label;
+  record->window = *built;
+  NativeWindow* raw = record.get();
+  native_->windows.push_back(std::move(record));
+
+  struct DestroyData {
+    BackendNative* native;
+    NativeWindow* window;
+  };
+  g_signal_connect_data(
+      raw->window, "destroy",
+      G_CALLBACK(+[](GtkWidget*, gpointer data) {
+        auto* d = static_cast<DestroyData*>(data);
+        BackendNative* n = d->native;
+        std::string label = d->window->label;
+        std::erase_if(n->windows, [&](const auto& w) { return w.get() == d->window; });
+        at_callback_boundary(*n, [n, &label] { n->delegate->on_window_destroyed(label); });
+      }),
+      new DestroyData{native_.get(), raw}, [](gpointer data, GClosure*) { delete static_cast<DestroyData*>(data); },
+      GConnectFlags(0));
+
+  if (spec.description.visible) gtk_widget_show(GTK_WIDGET(raw->window));
+  return Ok{};
+}
+
+Status GtkBackend::create_webview(const WebViewSpec& spec) {
+  NativeWindow* window = native_->find_window(spec.window_label);
+  if (window == nullptr) return webview_error("the window " + std::string(spec.window_label) + " does not exist");
+  if (window->view != nullptr) {
+    return webview_error("the window " + std::string(spec.window_label) + " already holds a web view");
+  }
+  const WindowDescription& d = spec.description;
+
+  Result<ObjectPtr<WebKitWebContext>> context = make_web_context(*native_, spec);
+  if (!context) return std::move(context).error();
+
+  ObjectPtr<WebKitUserContentManager> content = adopt(webkit_user_content_manager_new());
+  for (const std::string& source : spec.init_scripts) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content.get(), script);
+    webkit_user_script_unref(script);
+  }
+
+  ObjectPtr<WebKitSettings> settings = adopt(webkit_settings_new());
+  apply_webview_settings(settings.get(), d);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context->get(), "user-content-manager",
+                                            content.get(), "settings", settings.get(), nullptr));
+  if (view == nullptr) return webview_error("the engine could not create a web view");
+  if (d.background_color || d.transparent) {
+    Color c = d.background_color.value_or(Color{255, 255, 255, 0});
+    if (d.transparent && !d.background_color) c.alpha = 0;
+    GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+    webkit_web_view_set_background_color(view, &rgba);
+  }
+  if (d.zoom_hotkeys_enabled) g_signal_connect(view, "key-press-event", G_CALLBACK(on_zoom_key), nullptr);
+
+  // The window owns the view from here; it is destroyed with the window.
+  gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(view));
+  gtk_widget_show(GTK_WIDGET(view));
+  window->view = view;
+  window->webview_label = spec.webview_label;
+  // A failed load shows the engine's own error page; the shell does not react to it.
+  webkit_web_view_load_uri(view, spec.address.c_str());
+  return Ok{};
+}
+
+}  // namespace nurt::shell::gtk

@@ -1,0 +1,218 @@
+// The shell's two URI schemes on a web context: the local origin, served from the asset
+// provider on a worker thread, and the bridge, which carries command requests to the core.
+#include <libsoup/soup.h>
+
+#include <memory>
+
+#include "shell/bridge_request.h"
+#include "shell/gtk/native.h"
+#include "shell/origins.h"
+
+namespace nurt::shell::gtk {
+namespace {
+
+struct Header {
+  const char* name;
+  const char* value;
+};
+
+// Finishes `request` with a complete response. Main thread, as the engine requires.
+void finish(WebKitURISchemeRequest* request, guint status, std::string_view content_type,
+            std::unique_ptr<std::string> body, std::initializer_list<Header> headers) {
+  std::string* owned = body.release();
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  auto length = static_cast<gint64>(g_bytes_get_size(bytes));
+  ObjectPtr<GInputStream> stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  ObjectPtr<WebKitURISchemeResponse> response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
+  std::string type(content_type);
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(soup_headers, "Content-Type", type.c_str());
+  for (const Header& h : headers) soup_message_headers_append(soup_headers, h.name, h.value);
+  webkit_uri_scheme_response_set_http_headers(response.get(), soup_headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+struct UriParts {
+  std::string host;
+  std::string path;  // still percent-encoded
+};
+
+UriParts split_uri(const char* uri) {
+  UriParts parts;
+  ErrorPtr error;
+  GUri* parsed = g_uri_parse(uri, GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_NON_DNS), error.out());
+  if (parsed == nullptr) return parts;
+  if (const char* host = g_uri_get_host(parsed)) parts.host = host;
+  parts.path = g_uri_get_path(parsed);
+  g_uri_unref(parsed);
+  return parts;
+}
+
+// ---- the local origin ----
+
+struct LocalJob {
+  BackendNative* native;
+  ObjectPtr<WebKitURISchemeRequest> request;
+  UriParts uri;
+  LocalResponse response{404, {}, {}};
+  std::exception_ptr escaped;  // from the worker, raised again on the main thread
+};
+
+void local_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto* job = static_cast<LocalJob*>(data);
+  // The worker is GLib's thread: nothing may unwind through it.
+  try {
+    job->response = job->native->delegate->on_local_request(job->uri.host, job->uri.path);
+  } catch (...) {
+    job->escaped = std::current_exception();
+  }
+  g_task_return_boolean(task, TRUE);
+}
+
+void local_done(GObject*, GAsyncResult* result, gpointer) {
+  auto* job = static_cast<LocalJob*>(g_task_get_task_data(G_TASK(result)));
+  at_callback_boundary(*job->native, [job] {
+    if (job->escaped) std::rethrow_exception(job->escaped);
+    LocalResponse& r = job->response;
+    finish(job->request.get(), static_cast<guint>(r.status), r.content_type,
+           std::make_unique<std::string>(r.body.begin(), r.body.end()), {});
+  });
+}
+
+void on_local_scheme(WebKitURISchemeRequest* request, gpointer data) {
+  auto* native = static_cast<BackendNative*>(data);
+  at_callback_boundary(*native, [&] {
+    auto* job = new LocalJob{native, retain(request), split_uri(webkit_uri_scheme_request_get_uri(request)), {404, {}, {}}, {}};
+    GTask* task = g_task_new(nullptr, nullptr, local_done, nullptr);
+    g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<LocalJob*>(p); });
+    // Decoding an asset can take a while; the main loop keeps running meanwhile.
+    g_task_run_in_thread(task, local_worker);
+    g_object_unref(task);
+  });
+}
+
+// ---- the bridge ----
+
+constexpr gsize kChunkBytes = 64 * 1024;
+
+struct BodyRead {
+  BackendNative* native;
+  ObjectPtr<WebKitURISchemeRequest> request;
+  ObjectPtr<GInputStream> stream;
+  std::string body;
+  bool unreadable = false;
+};
+
+void answer(WebKitURISchemeRequest* request, const BridgeOutcome& outcome) {
+  // A remote page may read a refusal only when the response allows its origin.
+  static constexpr Header kCors = {"Access-Control-Allow-Origin", "*"};
+  static constexpr Header kNoStore = {"Cache-Control", "no-store"};
+  switch (outcome.kind) {
+    case BridgeOutcome::Kind::answer:
+      finish(request, 200, "application/json",
+             std::make_unique<std::string>(outcome.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)),
+             {kCors, kNoStore});
+      return;
+    case BridgeOutcome::Kind::refusal:
+      finish(request, 400, "text/plain; charset=utf-8", std::make_unique<std::string>(outcome.refusal), {kCors, kNoStore});
+      return;
+    case BridgeOutcome::Kind::no_answer: {
+      // Closed at once, with an error that carries no text: the page learns nothing.
+      GError* bare = g_error_new_literal(g_quark_from_static_string("nurt-bridge"), 0, "");
+      webkit_uri_scheme_request_finish_error(request, bare);
+      g_error_free(bare);
+      return;
+    }
+  }
+}
+
+void complete(std::unique_ptr<BodyRead> read) {
+  BackendNative& native = *read->native;
+  WebKitURISchemeRequest* request = read->request.get();
+  if (read->unreadable) {
+    answer(request, BridgeOutcome::refuse("invalid bridge request: the body could not be read"));
+    return;
+  }
+  UriParts uri = split_uri(webkit_uri_scheme_request_get_uri(request));
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+
+  NativeWindow* window = native.find_by_view(webkit_uri_scheme_request_get_web_view(request));
+  RawBridgeRequest raw{
+      read->body,
+      origin ? std::optional<std::string_view>(origin) : std::nullopt,
+      window ? std::string_view(window->label) : std::string_view(),
+      window ? std::string_view(window->webview_label) : std::string_view(),
+      method ? method : "",
+      uri.host,
+      uri.path,
+  };
+  answer(request, native.delegate->on_bridge_request(raw));
+}
+
+void read_next(std::unique_ptr<BodyRead> read);
+
+void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
+  at_callback_boundary(*read->native, [&] {
+    ErrorPtr error;
+    GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, error.out());
+    if (chunk == nullptr) {
+      read->unreadable = true;
+      complete(std::move(read));
+      return;
+    }
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(chunk, &size));
+    // One byte past the limit is enough for the parser to refuse the body as too large.
+    std::size_t room = kMaxBridgeBodyBytes + 1 - read->body.size();
+    read->body.append(bytes, std::min<std::size_t>(size, room));
+    g_bytes_unref(chunk);
+    if (size == 0 || read->body.size() > kMaxBridgeBodyBytes) {
+      complete(std::move(read));
+    } else {
+      read_next(std::move(read));
+    }
+  });
+}
+
+void read_next(std::unique_ptr<BodyRead> read) {
+  GInputStream* stream = read->stream.get();
+  g_input_stream_read_bytes_async(stream, kChunkBytes, G_PRIORITY_DEFAULT, nullptr, on_chunk, read.release());
+}
+
+void on_bridge_scheme(WebKitURISchemeRequest* request, gpointer data) {
+  auto* native = static_cast<BackendNative*>(data);
+  at_callback_boundary(*native, [&] {
+    auto read = std::make_unique<BodyRead>(BodyRead{native, retain(request), {}, {}, false});
+    GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+    if (body == nullptr) {
+      complete(std::move(read));
+      return;
+    }
+    read->stream = adopt(body);
+    read_next(std::move(read));
+  });
+}
+
+}  // namespace
+
+void register_shell_schemes(BackendNative& native, WebKitWebContext* context) {
+  std::string local(kLocalScheme), bridge(kBridgeScheme);
+  webkit_web_context_register_uri_scheme(context, local.c_str(), on_local_scheme, &native, nullptr);
+  webkit_web_context_register_uri_scheme(context, bridge.c_str(), on_bridge_scheme, &native, nullptr);
+  // Secure, so pages of the local origin are a secure context and may call the bridge from
+  // an https page without mixed-content blocking; CORS-enabled, so fetch may reach both.
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  for (const std::string& scheme : {local, bridge}) {
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  }
+}
+
+}  // namespace nurt::shell::gtk

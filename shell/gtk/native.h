@@ -1,0 +1,69 @@
+// The GTK backend's private state, shared by its source files. Only shell/gtk includes this.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/failure.h"
+#include "shell/backend.h"
+#include "shell/gtk/gtk_backend.h"
+#include "shell/gtk/object_ptr.h"
+
+namespace nurt::shell::gtk {
+
+struct NativeWindow {
+  std::string label;
+  GtkWindow* window = nullptr;  // owned by GTK's list of toplevels until destroyed
+  std::string webview_label;
+  WebKitWebView* view = nullptr;  // owned by the window, which contains it
+  bool zoom_hotkeys = false;
+};
+
+struct BackendNative {
+  BackendDelegate* delegate = nullptr;
+  GMainLoop* loop = nullptr;
+  // The first failure raised inside a callback. Once set, no further event reaches the core.
+  std::exception_ptr failure;
+  std::vector<std::unique_ptr<NativeWindow>> windows;
+  // One web context per profile folder; ephemeral ones are never shared.
+  std::map<std::string, ObjectPtr<WebKitWebContext>> contexts;
+
+  NativeWindow* find_window(std::string_view label);
+  NativeWindow* find_by_view(WebKitWebView* view);
+};
+
+// Runs `body` at the boundary of a GLib, GTK or WebKit callback. A failure raised inside never
+// unwinds through their C frames: it is kept, the loop is quit, and `GtkBackend::run` raises it
+// again once the loop has returned. The failure's report was written where it was raised.
+template <class Body>
+void at_callback_boundary(BackendNative& native, Body&& body) noexcept;
+
+// For anything else that escapes a callback: reports it as an unrecovered failure and keeps it.
+void keep_unexpected(BackendNative& native, std::exception_ptr escaped) noexcept;
+
+template <class Body>
+void at_callback_boundary(BackendNative& native, Body&& body) noexcept {
+  if (native.failure) return;
+  try {
+    body();
+  } catch (const runtime::Failure&) {
+    native.failure = std::current_exception();
+    if (native.loop) g_main_loop_quit(native.loop);
+  } catch (...) {
+    keep_unexpected(native, std::current_exception());
+  }
+}
+
+// The two scheme handlers (gtk_schemes.cc), registered on every web context.
+void register_shell_schemes(BackendNative& native, WebKitWebContext* context);
+
+// Builds the GtkWindow for `spec` (gtk_window.cc). Errors for what cannot be honoured at all.
+Result<GtkWindow*> build_window(BackendNative& native, const WindowSpec& spec);
+
+}  // namespace nurt::shell::gtk

@@ -1,0 +1,40 @@
+// A small application context for the shell core's tests: one window "main" at the local
+// origin, an asset provider over a few in-memory pages that counts its setup calls, and an
+// authority granting a handful of commands to local pages in "main".
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/application_context.h"
+
+namespace nurt::shell::testing {
+
+class MemoryAssets final : public AssetProvider {
+ public:
+  explicit MemoryAssets(std::map<std::string, std::string, std::less<>> files) : files_(std::move(files)) {}
+  int setup_calls = 0;
+
+  void setup_assets(Application&) override { ++setup_calls; }
+  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override;
+
+ private:
+  std::map<std::string, std::string, std::less<>> files_;
+};
+
+// Granted to local pages in window "main".
+inline const std::vector<std::string> kTestGrants = {
+    "plugin:app|name", "plugin:app|version", "plugin:app|identifier", "plugin:app|register_listener",
+    "plugin:window|title", "plugin:tray|new",
+};
+
+struct TestContext {
+  ApplicationContext context;
+  MemoryAssets* assets;  // owned by `context`
+};
+
+TestContext make_test_context();
+
+}  // namespace nurt::shell::testing
