@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include "context/application_context.h"
+#include "context/embedded_assets.h"
 
 namespace {
 
 const nurt::shell::CommandAuthority& authority() {
-  static const nurt::shell::ApplicationContext context = nurt::context::create_application_context();
+  static const nurt::shell::ApplicationContext context =
+      nurt::context::create_application_context(nurt::context::embedded_asset_table());
   return context.command_authority;
 }
 

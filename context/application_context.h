@@ -1,6 +1,6 @@
 // Builds NURT's application context: everything the shell needs, from compiled constants.
 //
-//   shell::ApplicationContext context = create_application_context();
+//   shell::ApplicationContext context = create_application_context(embedded_asset_table());
 //
 // Creation has no error result: a constant that fails to parse is an unrecovered failure of
 // the calling thread, and everything built so far is released as it unwinds.
@@ -12,10 +12,12 @@
 #include "context/configuration.h"
 #include "context/grant_table.h"
 #include "shell/application_context.h"
+#include "shell/asset_table.h"
 
 namespace nurt::context {
 
-shell::ApplicationContext create_application_context();
+// `table` is kept whole, moved into the context's asset provider; nothing reads it here.
+shell::ApplicationContext create_application_context(shell::AssetTable table);
 
 // The texts that creation parses. The product always uses the defaults; tests replace one to
 // drive a parse failure without touching the real constants.
@@ -26,6 +28,6 @@ struct ContextTexts {
   std::optional<GrantPatternOverride> grant_pattern = std::nullopt;
 };
 
-shell::ApplicationContext create_application_context_from(const ContextTexts& texts);
+shell::ApplicationContext create_application_context_from(shell::AssetTable table, const ContextTexts& texts);
 
 }  // namespace nurt::context

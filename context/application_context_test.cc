@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "context/default_icon.h"
+#include "context/embedded_assets.h"
 #include "context/service.h"
 #include "runtime/failure.h"
 
@@ -10,8 +11,8 @@ namespace nurt::context {
 namespace {
 
 TEST(ApplicationContext, TwoBuildsAreEqualFieldByFieldExceptForSeeds) {
-  shell::ApplicationContext a = create_application_context();
-  shell::ApplicationContext b = create_application_context();
+  shell::ApplicationContext a = create_application_context(embedded_asset_table());
+  shell::ApplicationContext b = create_application_context(embedded_asset_table());
 
   EXPECT_EQ(a.configuration, b.configuration);
   EXPECT_EQ(a.configuration.app, b.configuration.app);
@@ -31,7 +32,7 @@ TEST(ApplicationContext, TwoBuildsAreEqualFieldByFieldExceptForSeeds) {
 }
 
 TEST(ApplicationContext, IdentityAndPackage) {
-  shell::ApplicationContext c = create_application_context();
+  shell::ApplicationContext c = create_application_context(embedded_asset_table());
   const shell::AppConfiguration& cfg = c.configuration;
   EXPECT_EQ(cfg.product_name, "NURT");
   EXPECT_EQ(cfg.version, "0.5.0");
@@ -53,7 +54,7 @@ TEST(ApplicationContext, IdentityAndPackage) {
 }
 
 TEST(ApplicationContext, SectionsHoldTheirDefaults) {
-  shell::ApplicationContext c = create_application_context();
+  shell::ApplicationContext c = create_application_context(embedded_asset_table());
   const shell::AppConfiguration& cfg = c.configuration;
 
   ASSERT_EQ(cfg.app.windows.size(), 1u);
@@ -84,9 +85,25 @@ TEST(ApplicationContext, SectionsHoldTheirDefaults) {
   EXPECT_EQ(cfg.bundle.android.min_sdk_version, 24u);
 }
 
+TEST(ApplicationContext, TheAssetProviderHoldsTheTablePassedIn) {
+  const shell::AssetTable table = embedded_asset_table();
+  shell::ApplicationContext c = create_application_context(table);
+  ASSERT_NE(c.assets, nullptr);
+  // The table's views reach the provider unchanged: the constant data itself, not a copy.
+  std::span<const shell::AssetEntry> listed = c.assets->list_assets();
+  EXPECT_EQ(listed.data(), table.asset_map.entries.data());
+  EXPECT_EQ(listed.size(), table.asset_map.entries.size());
+  EXPECT_TRUE(c.assets->find_asset("/index.html").has_value());
+
+  // Moving the record moves the one provider object; nothing is duplicated.
+  const shell::AssetProvider* provider = c.assets.get();
+  shell::ApplicationContext moved = std::move(c);
+  EXPECT_EQ(moved.assets.get(), provider);
+}
+
 TEST(ApplicationContext, DefaultWindowIconIsTheConstant32PixelImageReferredToInPlace) {
-  shell::ApplicationContext a = create_application_context();
-  shell::ApplicationContext b = create_application_context();
+  shell::ApplicationContext a = create_application_context(embedded_asset_table());
+  shell::ApplicationContext b = create_application_context(embedded_asset_table());
   const shell::IconImage constant = default_window_icon();
 
   ASSERT_TRUE(a.default_window_icon.has_value());
@@ -108,7 +125,7 @@ TEST(ApplicationContext, DefaultWindowIconIsTheConstant32PixelImageReferredToInP
 // Creation with one replaced text, capturing the failure report.
 std::string failing_creation(const ContextTexts& texts) {
   testing::internal::CaptureStderr();
-  EXPECT_THROW((void)create_application_context_from(texts), runtime::Failure);
+  EXPECT_THROW((void)create_application_context_from(embedded_asset_table(), texts), runtime::Failure);
   return testing::internal::GetCapturedStderr();
 }
 

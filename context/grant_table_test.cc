@@ -6,13 +6,14 @@
 #include <set>
 
 #include "context/application_context.h"
+#include "context/embedded_assets.h"
 #include "context/permission_catalog.h"
 
 namespace nurt::context {
 namespace {
 
 const shell::CommandAuthority& authority() {
-  static const shell::ApplicationContext context = create_application_context();
+  static const shell::ApplicationContext context = create_application_context(embedded_asset_table());
   return context.command_authority;
 }
 

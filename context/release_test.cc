@@ -7,6 +7,7 @@
 #include <new>
 
 #include "context/application_context.h"
+#include "context/embedded_assets.h"
 #include "runtime/failure.h"
 
 namespace {
@@ -54,7 +55,9 @@ class ContextRelease : public testing::Test {
  protected:
   // A first creation sets up what lives for the whole process (the account page text and
   // the like), so that the counts see only what creation itself owns.
-  static void SetUpTestSuite() { shell::ApplicationContext warm_up = create_application_context(); }
+  static void SetUpTestSuite() {
+    shell::ApplicationContext warm_up = create_application_context(embedded_asset_table());
+  }
 };
 
 TEST_F(ContextRelease, TheCounterSeesALeak) {
@@ -80,7 +83,7 @@ FailedCreation create_failing_at_grant(std::size_t grant_number) {
   const long live_before = live_blocks;
   const long allocated_before = blocks_allocated;
   try {
-    shell::ApplicationContext context = create_application_context_from(texts);
+    shell::ApplicationContext context = create_application_context_from(embedded_asset_table(), texts);
   } catch (const runtime::Failure&) {
     out.failed = true;
   }
@@ -113,9 +116,24 @@ TEST_F(ContextRelease, AFailedGrantPatternReleasesEverythingBuiltBeforeIt) {
   EXPECT_EQ(at_92.live_difference, 0);
 }
 
+TEST_F(ContextRelease, TheAssetTableAllocatesNothingAndItsProviderIsOneBlock) {
+  const long allocated_before = blocks_allocated;
+  const shell::AssetTable table = embedded_asset_table();
+  shell::AssetTable copy = table;
+  EXPECT_EQ(blocks_allocated, allocated_before) << "the table is views of constant data";
+
+  const long live_before = live_blocks;
+  {
+    std::unique_ptr<shell::AssetProvider> provider = make_asset_provider(std::move(copy));
+    EXPECT_EQ(blocks_allocated, allocated_before + 1);
+    EXPECT_EQ(live_blocks, live_before + 1);
+  }
+  EXPECT_EQ(live_blocks, live_before);
+}
+
 TEST_F(ContextRelease, AFinishedRecordReleasesWhatItOwns) {
   const long before = live_blocks;
-  { shell::ApplicationContext context = create_application_context(); }
+  { shell::ApplicationContext context = create_application_context(embedded_asset_table()); }
   EXPECT_EQ(live_blocks, before);
 }
 

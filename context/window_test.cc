@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "context/application_context.h"
+#include "context/embedded_assets.h"
 #include "context/service.h"
 
 namespace nurt::context {
@@ -50,7 +51,7 @@ std::vector<FieldCase> main_window_table() {
 }
 
 TEST(MainWindow, HasTheSixtyOneFieldsUnderTheirKeysWithTheValuesOfMain) {
-  shell::ApplicationContext c = create_application_context();
+  shell::ApplicationContext c = create_application_context(embedded_asset_table());
   ASSERT_EQ(c.configuration.app.windows.size(), 1u);
   json fields = shell::window_fields(c.configuration.app.windows[0]);
   std::vector<FieldCase> table = main_window_table();
@@ -84,7 +85,7 @@ TEST(MainWindow, HasTheSixtyOneFieldsUnderTheirKeysWithTheValuesOfMain) {
 }
 
 TEST(MainWindow, AddressIsTheExternalAccountPage) {
-  shell::ApplicationContext c = create_application_context();
+  shell::ApplicationContext c = create_application_context(embedded_asset_table());
   const shell::WindowDescription& w = c.configuration.app.windows[0];
   auto* external = std::get_if<shell::ExternalAddress>(&w.url);
   ASSERT_NE(external, nullptr);

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "shell/app_configuration.h"
+#include "shell/asset_provider.h"
 #include "shell/command_authority.h"
 #include "shell/icon_image.h"
 #include "shell/package_description.h"
@@ -17,6 +19,8 @@ namespace nurt::shell {
 
 struct ApplicationContext {
   AppConfiguration configuration;
+  // The embedded frontend files, served at the local origin.
+  std::unique_ptr<AssetProvider> assets;
   // Given to every window created without an icon of its own. The pixels are referred to.
   std::optional<IconImage> default_window_icon;
   // Kept by the shell until its state is released; nothing reads it.

@@ -1,5 +1,6 @@
 // NURT's process entry.
 #include "context/application_context.h"
+#include "context/embedded_assets.h"
 #include "runtime/failure.h"
 #include "runtime/process.h"
 #include "runtime/thread_identity.h"
@@ -7,7 +8,8 @@
 int main() {
   nurt::runtime::record_main_thread();
   try {
-    nurt::shell::ApplicationContext context = nurt::context::create_application_context();
+    nurt::shell::ApplicationContext context =
+        nurt::context::create_application_context(nurt::context::embedded_asset_table());
     (void)context;
   } catch (const nurt::runtime::Failure&) {
     // The report was written where the failure was raised.

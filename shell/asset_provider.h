@@ -1,0 +1,45 @@
+// The shell's one way to reach the frontend files embedded in an application.
+//
+//   std::optional<std::vector<std::uint8_t>> page = provider.find_asset("/index.html");
+//
+// Implementations keep no state between calls, so every operation may run on any thread and
+// on several at once; the shell serves local-asset requests from its worker threads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "shell/asset_table.h"
+
+namespace nurt::shell {
+
+class Application;
+
+class AssetProvider {
+ public:
+  virtual ~AssetProvider();
+
+  // Called once on the main thread when the event loop is first ready, after the configured
+  // windows exist and before the setup hook runs.
+  virtual void setup_assets(Application& application) = 0;
+
+  // The decoded bytes of the asset at `key`, owned by the caller; nothing when the key is not
+  // stored or its data does not decode. Never reports an error.
+  virtual std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const = 0;
+
+  // Every stored (path, compressed bytes) pair in slot order; the size is known up front.
+  virtual std::span<const AssetEntry> list_assets() const = 0;
+
+  // The hashes for every page, then those of the page at `path`, in order.
+  virtual std::vector<CspHashEntry> collect_csp_hashes(std::string_view path) const = 0;
+
+ protected:
+  AssetProvider() = default;
+  AssetProvider(const AssetProvider&) = default;
+  AssetProvider& operator=(const AssetProvider&) = default;
+};
+
+}  // namespace nurt::shell

@@ -1,0 +1,44 @@
+"""End-to-end test harness: the real executable under Xvfb, with the service's host
+resolving to a local HTTPS test server, and no traffic leaving the machine. Needs root.
+
+    with Session(host="nurt.app", pages={"/account": ACCOUNT_HTML}) as s:
+        app = s.launch([executable])          # App, inside the namespace, fresh HOME
+        window = s.display.wait_for_window("NURT")
+        window.geometry()                     # Geometry(x, y, width, height)
+        window.normal_hints().min_size        # (960, 640)
+        window.icon_sizes()                   # [(32, 32)]
+        report = s.server.wait_report(timeout=30)   # Report(data, origin, referer)
+        window.wait_drawn()                   # Screenshot of the window once painted
+        window.close()                        # WM_DELETE_WINDOW, as a user's close
+        app.wait(timeout=30)                  # exit status
+
+Session(host, pages=None, pages_dir=None, display=True, network=True, server_lifetime=900)
+  .start()/.stop() or a with-block; .start_seconds; .url ("https://HOST")
+  .launch(argv, env=None, cwd=None) -> App      .environment(home, extra) -> dict
+  .display -> Display   .namespace -> Namespace   .server -> TestServer
+App: .pid .home .data_home .cache_home .poll() .wait(timeout) -> int .stop() .stdout() .stderr()
+Display(): .start() .stop() .name (":N") .env .server_messages() .top_level_windows() -> [Window]
+  .find_windows(title) -> [Window]  .wait_for_window(title, timeout) -> Window
+  .screenshot() -> Screenshot   .tool(*argv) -> str (an X tool's output)
+Window: .id .title() .wm_name() .pid() .geometry() -> Geometry .is_viewable()
+  .normal_hints() -> SizeHints(min_size, max_size, ...) .icon_sizes() -> [(w, h)]
+  .property_text(name) -> str  .close()  .wait_drawn(timeout) -> Screenshot  .wait_gone(timeout)
+Screenshot: .width .height .rgb .crop(geometry) .colours() .is_blank() .save_png(path)
+Namespace(hosts, ca_certificate): .command(argv) .popen(argv) .run(argv, input_bytes)
+  .listen(addr, port)   make_test_pki(dir, hosts) -> TestPki(ca_certificate, server_...)
+Page(body, content_type, status, headers); a str page is HTML, bytes octet-stream
+TestServer: .wait_report(timeout) -> Report  .take_reports() -> [Report]  .requests() -> [Request]
+  .wait_request(path, timeout) -> Request  .set_page(path, content)
+Every failed step or expired wait raises HarnessError with what went wrong.
+"""
+
+from .display import Display, Geometry, Screenshot, SizeHints, Window
+from .errors import HarnessError
+from .netns import Namespace
+from .pki import make_test_pki
+from .server import Page, Report, Request, TestServer
+from .session import App, Session
+
+__all__ = ["App", "Display", "Geometry", "HarnessError", "Namespace", "Page", "Report",
+           "Request", "Screenshot", "Session", "SizeHints", "TestServer", "Window",
+           "make_test_pki"]

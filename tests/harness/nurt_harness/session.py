@@ -1,0 +1,179 @@
+"""One test environment: Xvfb, the namespace with the test CA, and the HTTPS test server."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+from ._proc import stop_process
+from .display import Display
+from .errors import HarnessError
+from .netns import Namespace, check_host_name
+from .pki import make_test_pki
+from .server import TestServer
+
+# Variables of the caller's session that would send the program elsewhere than this
+# environment: a proxy (the engine honours these), a Wayland display (GTK would prefer it
+# to Xvfb), or the caller's own session bus.
+_DROPPED = ("http_proxy", "https_proxy", "ftp_proxy", "all_proxy", "no_proxy",
+            "HTTP_PROXY", "HTTPS_PROXY", "FTP_PROXY", "ALL_PROXY", "NO_PROXY",
+            "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")
+
+
+class App:
+    """A program started by Session.launch. Its output goes to files, read with stdout()/stderr()."""
+
+    def __init__(self, proc, home, out_path, err_path):
+        self._proc = proc
+        self.home = home
+        self.data_home = home / ".local" / "share"
+        self.cache_home = home / ".cache"
+        self._out_path, self._err_path = out_path, err_path
+        self._kept = None  # the output, kept when the session removes its files
+
+    @property
+    def pid(self):
+        return self._proc.pid
+
+    def poll(self):
+        """The exit status, or None while it runs (a signal gives -N)."""
+        return self._proc.poll()
+
+    def wait(self, timeout=30.0):
+        """The exit status; HarnessError if it still runs after `timeout` seconds."""
+        try:
+            return self._proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise HarnessError(f"process {self.pid} still runs after {timeout} s") from None
+
+    def stop(self):
+        """Ends it and everything in its process group if it still runs; returns the status."""
+        return stop_process(self._proc, group=True)
+
+    def stdout(self):
+        return self._kept[0] if self._kept else self._out_path.read_text(errors="replace")
+
+    def stderr(self):
+        return self._kept[1] if self._kept else self._err_path.read_text(errors="replace")
+
+    def _keep_output(self):
+        self._kept = (self.stdout(), self.stderr())
+
+
+class Session:
+    """Everything a test of the real executable needs. Use as a context manager.
+
+    host           the host name that resolves to the test server inside the namespace
+    pages          {path: str | bytes | Page} served over HTTPS; see server.py
+    pages_dir      or a directory of pages
+    display        False to run without Xvfb (DISPLAY is then unset for launched programs)
+    network        False to run programs outside any namespace (no test server then)
+    """
+
+    def __init__(self, host="nurt.app", *, pages=None, pages_dir=None, display=True,
+                 network=True, server_lifetime=900.0):
+        self.host = check_host_name(host)
+        self._pages, self._pages_dir = pages, pages_dir
+        self._want_display, self._want_network = display, network
+        self._server_lifetime = server_lifetime
+        self.display = None
+        self.namespace = None
+        self.server = None
+        self.start_seconds = None  # how long start() took
+        self._dir = None
+        self._apps = []
+
+    def start(self):
+        began = time.monotonic()
+        self._dir = Path(tempfile.mkdtemp(prefix="nurt-e2e-"))
+        try:
+            if self._want_display:
+                # Xvfb comes up while the certificates and the namespace are made.
+                self.display = Display().launch()
+            if self._want_network:
+                pki = make_test_pki(self._dir / "pki", [self.host])
+                self.namespace = Namespace([self.host], pki.ca_certificate).start()
+                listening = self.namespace.listen("127.0.0.1", 443)
+                self.server = TestServer(listening, pki.server_certificate, pki.server_key,
+                                         pages=self._pages, pages_dir=self._pages_dir,
+                                         lifetime=self._server_lifetime).start()
+            if self.display is not None:
+                self.display.wait_ready()
+        except BaseException:
+            self.stop()
+            raise
+        self.start_seconds = time.monotonic() - began
+        return self
+
+    def stop(self):
+        for app in self._apps:
+            app.stop()
+            app._keep_output()
+        self._apps.clear()
+        if self.server is not None:
+            self.server.stop()
+            self.server = None
+        if self.namespace is not None:
+            self.namespace.stop()
+            self.namespace = None
+        if self.display is not None:
+            self.display.stop()
+            self.display = None
+        if self._dir is not None:
+            shutil.rmtree(self._dir, ignore_errors=True)
+            self._dir = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    @property
+    def url(self):
+        """https://HOST, the test server as seen from inside the namespace."""
+        return f"https://{self.host}"
+
+    def environment(self, home, extra=None):
+        """The environment a launched program gets: the caller's, without proxies and
+        foreign display or bus, with DISPLAY, a fresh HOME and the XDG folders inside it."""
+        env = {k: v for k, v in os.environ.items() if k not in _DROPPED}
+        env.pop("DISPLAY", None)
+        if self.display is not None:
+            env["DISPLAY"] = self.display.name
+        runtime_dir = home / ".runtime"
+        runtime_dir.mkdir(mode=0o700, parents=True, exist_ok=True)
+        env.update({
+            "HOME": str(home),
+            "XDG_DATA_HOME": str(home / ".local" / "share"),
+            "XDG_CACHE_HOME": str(home / ".cache"),
+            "XDG_CONFIG_HOME": str(home / ".config"),
+            "XDG_STATE_HOME": str(home / ".local" / "state"),
+            "XDG_RUNTIME_DIR": str(runtime_dir),
+            "GDK_BACKEND": "x11",
+            # The accessibility bridge looks for a session bus that is not there and
+            # otherwise fills stderr with warnings the tests would have to sift.
+            "NO_AT_BRIDGE": "1",
+        })
+        env.update(extra or {})
+        return env
+
+    def launch(self, argv, *, env=None, cwd=None):
+        """Starts argv (inside the namespace when there is one) in its own process group,
+        with a fresh HOME; returns an App. Session.stop() ends whatever still runs."""
+        index = len(self._apps)
+        home = self._dir / f"home{index}"
+        home.mkdir()
+        out_path, err_path = self._dir / f"app{index}.out", self._dir / f"app{index}.err"
+        argv = [os.fspath(a) for a in argv]
+        if self.namespace is not None:
+            argv = self.namespace.command(argv, cwd)
+        with open(out_path, "wb") as out, open(err_path, "wb") as err:
+            proc = subprocess.Popen(argv, env=self.environment(home, env), cwd=cwd,
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                    start_new_session=True)
+        app = App(proc, home, out_path, err_path)
+        self._apps.append(app)
+        return app
