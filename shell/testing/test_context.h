@@ -19,6 +19,8 @@ class MemoryAssets final : public AssetProvider {
 
   void setup_assets(Application&) override { ++setup_calls; }
   std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override;
+  std::span<const AssetEntry> list_assets() const override { return {}; }
+  std::vector<CspHashEntry> collect_csp_hashes(std::string_view) const override { return {}; }
 
  private:
   std::map<std::string, std::string, std::less<>> files_;
