@@ -46,7 +46,7 @@ Status Application::create_window(const WindowDescription& description) {
     if (Status valid = context_.default_window_icon->check(); !valid) return std::move(valid).error();
     icon = &*context_.default_window_icon;
   }
-  if (Status made = backend_->create_window(WindowSpec{description, icon}); !made) return made;
+  if (Status made = backend_->create_window(WindowOptions{description, icon}); !made) return made;
   windows_.push_back(description.label);
 
   // The page side of events rides in the bridge's script, so every frame that can invoke can
@@ -55,7 +55,7 @@ Status Application::create_window(const WindowDescription& description) {
   if (context_.extra_init_scripts) {
     for (std::string_view script : *context_.extra_init_scripts) scripts.emplace_back(script);
   }
-  if (Status made = backend_->create_webview(WebViewSpec{description.label, description.label, description,
+  if (Status made = backend_->create_webview(WebViewOptions{description.label, description.label, description,
                                                          window_address(description.url), std::move(scripts),
                                                          context_.configuration.identifier});
       !made) {

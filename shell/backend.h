@@ -39,12 +39,12 @@ class BackendDelegate {
   virtual void on_menu_activated(std::string_view window_label, ResourceId rid) = 0;
 };
 
-struct WindowSpec {
+struct WindowOptions {
   const WindowDescription& description;
   const IconImage* icon;  // already checked; nullptr for none
 };
 
-struct WebViewSpec {
+struct WebViewOptions {
   std::string_view window_label;
   std::string_view webview_label;
   const WindowDescription& description;  // the web view's settings
@@ -63,10 +63,10 @@ class Backend {
   virtual void run() = 0;
   // Ends the loop after the current event.
   virtual void quit() = 0;
-  // Creates the top-level window `spec` describes, shown unless it says otherwise.
-  virtual Status create_window(const WindowSpec& spec) = 0;
-  // Creates the web view inside the existing window `spec.window_label` and starts its load.
-  virtual Status create_webview(const WebViewSpec& spec) = 0;
+  // Creates the top-level window `options` describes, shown unless it says otherwise.
+  virtual Status create_window(const WindowOptions& options) = 0;
+  // Creates the web view inside the existing window `options.window_label` and starts its load.
+  virtual Status create_webview(const WebViewOptions& options) = 0;
 
   // What the command groups need of the toolkit; main thread only.
   // Starts reporting the window's events and its web view's new documents to the delegate.

@@ -8,7 +8,7 @@ namespace nurt::shell {
 namespace {
 
 TEST(Z85, EncodesTheReferenceVector) {
-  // The example of the Z85 specification.
+  // The worked example of ZeroMQ RFC 32.
   const std::uint8_t bytes[] = {0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
   EXPECT_EQ(z85_encode(bytes), "HelloWorld");
 }

@@ -1,19 +1,13 @@
-// NURT's process entry.
-#include "context/application_context.h"
-#include "context/embedded_assets.h"
-#include "runtime/failure.h"
+// NURT's process entry: control passes to the run-time library's start routine, whose status
+// (0, or 101 after an unrecovered failure) becomes the exit code.
 #include "runtime/process.h"
-#include "runtime/thread_identity.h"
+#include "runtime/start.h"
+#include "src/main_entry.h"
 
 int main() {
-  nurt::runtime::record_main_thread();
-  try {
-    nurt::shell::ApplicationContext context =
-        nurt::context::create_application_context(nurt::context::embedded_asset_table());
-    (void)context;
-  } catch (const nurt::runtime::Failure&) {
-    // The report was written where the failure was raised.
-    nurt::runtime::exit_process(101);
-  }
-  nurt::runtime::exit_process(0);
+  int status = nurt::runtime::start(&nurt::main_entry);
+  // End through the process exit rather than returning into exit(): by now the web engine's
+  // and GLib's threads may still run, and the static destructors and atexit handlers that
+  // exit() would run under them can crash and turn 101 into a signal.
+  nurt::runtime::exit_process(status);
 }

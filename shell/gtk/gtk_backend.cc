@@ -28,22 +28,22 @@ struct ProfileFolders {
   std::string cache;
 };
 
-ProfileFolders profile_folders(const WebViewSpec& spec) {
-  std::string identifier(spec.identifier);
+ProfileFolders profile_folders(const WebViewOptions& options) {
+  std::string identifier(options.identifier);
   ProfileFolders folders{(std::filesystem::path(g_get_user_data_dir()) / identifier).string(),
                          (std::filesystem::path(g_get_user_cache_dir()) / identifier).string()};
-  if (spec.description.data_directory) folders.data = spec.description.data_directory->string();
+  if (options.description.data_directory) folders.data = options.description.data_directory->string();
   return folders;
 }
 
-Result<ObjectPtr<WebKitWebContext>> make_web_context(BackendNative& native, const WebViewSpec& spec) {
-  const WindowDescription& d = spec.description;
+Result<ObjectPtr<WebKitWebContext>> make_web_context(BackendNative& native, const WebViewOptions& options) {
+  const WindowDescription& d = options.description;
   ObjectPtr<WebKitWebsiteDataManager> manager;
   std::string key;
   if (d.incognito) {
     manager = adopt(webkit_website_data_manager_new_ephemeral());
   } else {
-    ProfileFolders folders = profile_folders(spec);
+    ProfileFolders folders = profile_folders(options);
     key = folders.data + '\n' + folders.cache + '\n' + (d.proxy_url ? d.proxy_url->text() : std::string());
     if (auto it = native.contexts.find(key); it != native.contexts.end()) return it->second;
     if (Status s = ensure_folder(folders.data); !s) return std::move(s).error();
@@ -153,11 +153,11 @@ void GtkBackend::run() {
 
 void GtkBackend::quit() { g_main_loop_quit(native_->loop); }
 
-Status GtkBackend::create_window(const WindowSpec& spec) {
-  Result<GtkWindow*> built = build_window(*native_, spec);
+Status GtkBackend::create_window(const WindowOptions& options) {
+  Result<GtkWindow*> built = build_window(*native_, options);
   if (!built) return std::move(built).error();
   auto record = std::make_unique<NativeWindow>();
-  record->label = spec.description.label;
+  record->label = options.description.label;
   record->window = *built;
   NativeWindow* raw = record.get();
   native_->windows.push_back(std::move(record));
@@ -178,23 +178,23 @@ Status GtkBackend::create_window(const WindowSpec& spec) {
       new DestroyData{native_.get(), raw}, [](gpointer data, GClosure*) { delete static_cast<DestroyData*>(data); },
       GConnectFlags(0));
 
-  if (spec.description.visible) gtk_widget_show(GTK_WIDGET(raw->window));
+  if (options.description.visible) gtk_widget_show(GTK_WIDGET(raw->window));
   return Ok{};
 }
 
-Status GtkBackend::create_webview(const WebViewSpec& spec) {
-  NativeWindow* window = native_->find_window(spec.window_label);
-  if (window == nullptr) return webview_error("the window " + std::string(spec.window_label) + " does not exist");
+Status GtkBackend::create_webview(const WebViewOptions& options) {
+  NativeWindow* window = native_->find_window(options.window_label);
+  if (window == nullptr) return webview_error("the window " + std::string(options.window_label) + " does not exist");
   if (window->view != nullptr) {
-    return webview_error("the window " + std::string(spec.window_label) + " already holds a web view");
+    return webview_error("the window " + std::string(options.window_label) + " already holds a web view");
   }
-  const WindowDescription& d = spec.description;
+  const WindowDescription& d = options.description;
 
-  Result<ObjectPtr<WebKitWebContext>> context = make_web_context(*native_, spec);
+  Result<ObjectPtr<WebKitWebContext>> context = make_web_context(*native_, options);
   if (!context) return std::move(context).error();
 
   ObjectPtr<WebKitUserContentManager> content = adopt(webkit_user_content_manager_new());
-  for (const std::string& source : spec.init_scripts) {
+  for (const std::string& source : options.init_scripts) {
     WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content.get(), script);
@@ -219,9 +219,9 @@ Status GtkBackend::create_webview(const WebViewSpec& spec) {
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(view));
   gtk_widget_show(GTK_WIDGET(view));
   window->view = view;
-  window->webview_label = spec.webview_label;
+  window->webview_label = options.webview_label;
   // A failed load shows the engine's own error page; the shell does not react to it.
-  webkit_web_view_load_uri(view, spec.address.c_str());
+  webkit_web_view_load_uri(view, options.address.c_str());
   return Ok{};
 }
 

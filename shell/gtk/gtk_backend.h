@@ -21,8 +21,8 @@ class GtkBackend final : public Backend {
   Status open(BackendDelegate& delegate) override;
   void run() override;
   void quit() override;
-  Status create_window(const WindowSpec& spec) override;
-  Status create_webview(const WebViewSpec& spec) override;
+  Status create_window(const WindowOptions& options) override;
+  Status create_webview(const WebViewOptions& options) override;
 
   // gtk_window_events.cc
   void observe_window(std::string_view label) override;

@@ -66,8 +66,8 @@ void restrict_functions(GtkWindow* window, const WindowDescription& d) {
 
 }  // namespace
 
-Result<GtkWindow*> build_window(BackendNative& native, const WindowSpec& spec) {
-  const WindowDescription& d = spec.description;
+Result<GtkWindow*> build_window(BackendNative& native, const WindowOptions& options) {
+  const WindowDescription& d = options.description;
   if (native.find_window(d.label) != nullptr) return window_error("a window labelled " + d.label + " already exists");
   GtkWindow* parent = nullptr;
   if (d.parent) {
@@ -122,7 +122,7 @@ Result<GtkWindow*> build_window(BackendNative& native, const WindowSpec& spec) {
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(GTK_WIDGET(window), visual);
     gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
   }
-  if (spec.icon != nullptr) set_icon(window, *spec.icon);
+  if (options.icon != nullptr) set_icon(window, *options.icon);
 
   // Fields with no effect here:
   // - theme: GTK 3 has one dark-theme preference for the whole process, none per window.

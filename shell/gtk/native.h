@@ -63,7 +63,7 @@ void at_callback_boundary(BackendNative& native, Body&& body) noexcept {
 // The two scheme handlers (gtk_schemes.cc), registered on every web context.
 void register_shell_schemes(BackendNative& native, WebKitWebContext* context);
 
-// Builds the GtkWindow for `spec` (gtk_window.cc). Errors for what cannot be honoured at all.
-Result<GtkWindow*> build_window(BackendNative& native, const WindowSpec& spec);
+// Builds the GtkWindow for `options` (gtk_window.cc). Errors for what cannot be honoured at all.
+Result<GtkWindow*> build_window(BackendNative& native, const WindowOptions& options);
 
 }  // namespace nurt::shell::gtk

@@ -20,11 +20,11 @@ void FakeBackend::quit() {
   quit_called = true;
 }
 
-Status FakeBackend::create_window(const WindowSpec& spec) {
-  calls.push_back("window:" + spec.description.label);
+Status FakeBackend::create_window(const WindowOptions& options) {
+  calls.push_back("window:" + options.description.label);
   if (window_error) return *window_error;
-  windows.push_back({spec.description.label, spec.description.title, spec.icon});
-  const WindowDescription& d = spec.description;
+  windows.push_back({options.description.label, options.description.title, options.icon});
+  const WindowDescription& d = options.description;
   WindowState state;
   state.title = d.title;
   state.inner_size = state.outer_size = {static_cast<std::uint32_t>(d.width), static_cast<std::uint32_t>(d.height)};
@@ -37,11 +37,11 @@ Status FakeBackend::create_window(const WindowSpec& spec) {
   return Ok{};
 }
 
-Status FakeBackend::create_webview(const WebViewSpec& spec) {
-  calls.push_back("webview:" + std::string(spec.webview_label));
+Status FakeBackend::create_webview(const WebViewOptions& options) {
+  calls.push_back("webview:" + std::string(options.webview_label));
   if (webview_error) return *webview_error;
-  webviews.push_back({std::string(spec.window_label), std::string(spec.webview_label), spec.address,
-                      spec.init_scripts, std::string(spec.identifier)});
+  webviews.push_back({std::string(options.window_label), std::string(options.webview_label), options.address,
+                      options.init_scripts, std::string(options.identifier)});
   return Ok{};
 }
 

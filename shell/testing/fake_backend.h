@@ -51,8 +51,8 @@ class FakeBackend final : public Backend {
   Status open(BackendDelegate& d) override;
   void run() override;
   void quit() override;
-  Status create_window(const WindowSpec& spec) override;
-  Status create_webview(const WebViewSpec& spec) override;
+  Status create_window(const WindowOptions& options) override;
+  Status create_webview(const WebViewOptions& options) override;
 
   // The toolkit as the command groups see it. A created window starts with a state made from
   // its description; tests change these at will.

@@ -84,6 +84,9 @@ class LocalRoadTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(self.report["frames"][name]["results"], {"refusal": acl("plugin:app|version")})
 
+    def test_an_empty_frame_of_the_local_page_is_local_like_its_maker(self):
+        self.assertEqual(self.report["about_blank"], {"answer": "0.5.0"})
+
     def test_close_ends_the_process_with_zero(self):
         self.assertEqual(self.exit_status, 0, self.stderr)
 

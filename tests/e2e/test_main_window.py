@@ -30,6 +30,7 @@ class MainWindowTest(unittest.TestCase):
             cls.window = cls.session.display.wait_for_window("NURT", timeout=60)
             cls.report = cls.session.server.wait_report(timeout=60)
             cls.drawn = cls.window.wait_drawn(timeout=30)
+            cls.title = cls.window.title()
             cls.geometry = cls.window.geometry()
             cls.hints = cls.window.normal_hints()
             cls.icons = cls.window.icon_sizes()
@@ -52,7 +53,7 @@ class MainWindowTest(unittest.TestCase):
         cls.session.stop()
 
     def test_window_is_titled_sized_centred_and_bounded(self):
-        self.assertEqual(self.window.title(), "NURT")
+        self.assertEqual(self.title, "NURT")
         self.assertEqual((self.geometry.width, self.geometry.height), (1200, 820))
         # Xvfb's screen is 1920 x 1080 and there is no frame: centred is (360, 130).
         self.assertEqual((self.geometry.x, self.geometry.y), ((1920 - 1200) // 2, (1080 - 820) // 2))

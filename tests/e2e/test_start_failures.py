@@ -1,6 +1,8 @@
 """How the real NURT ends when it cannot start: no display, and a web view that cannot be made."""
 
+import tempfile
 import unittest
+from pathlib import Path
 
 from nurt_harness import Session
 
@@ -20,8 +22,8 @@ class NoDisplayTest(unittest.TestCase):
 
 class SetupFailureTest(unittest.TestCase):
     def test_a_web_view_that_cannot_be_made_stops_the_setup_with_101(self):
-        with Session(network=False) as session:
-            blocker = session._dir / "not-a-folder"
+        with Session(network=False) as session, tempfile.TemporaryDirectory() as scratch:
+            blocker = Path(scratch) / "not-a-folder"
             blocker.write_text("a file where the profile's parent folder should be")
             app = session.launch([program("NURT_EXECUTABLE")], env={"XDG_DATA_HOME": str(blocker)})
             status = app.wait(timeout=60)

@@ -1,0 +1,92 @@
+// The context step's ways of ending the process, in a child process running the step probe:
+// exact standard error and exit status.
+#include "src/lib/context_creation_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "runtime/testing/child_process.h"
+#include "shell/semver.h"
+
+namespace nurt {
+namespace {
+
+using testing::ChildOptions;
+using testing::ChildResult;
+using testing::run_child;
+
+constexpr std::string_view kNote = "note: run with `NURT_BACKTRACE=1` to display a backtrace\n";
+
+ChildResult probe(std::string scenario, ChildOptions options = {}) {
+  return run_child({NURT_CONTEXT_STEP_PROBE, std::move(scenario)}, options);
+}
+
+// Thread ids and source positions differ from build to build; the rest is fixed.
+std::string normalized(const std::string& text) {
+  std::string out = std::regex_replace(text, std::regex(R"(' \(\d+\) failed at )"), "' (TID) failed at ");
+  return std::regex_replace(out, std::regex(R"(\.h:\d+:\d+:\n)"), ".h:L:C:\n");
+}
+
+TEST(ContextStep, AbnormalEndGivesTheWorkersReportThenTheLineAnd101) {
+  ChildResult r = probe("creation-fails");
+  EXPECT_EQ(r.exit_code(), 101) << r.describe();
+  std::string diagnostic = shell::parse_semver("zero.five.zero").error().diagnostic();
+  EXPECT_EQ(normalized(r.error), "\nthread 'create-context' (TID) failed at runtime/failure.h:L:C:\n"
+                                 "a required result was an error: " + diagnostic + "\n" + std::string(kNote) +
+                                     std::string(kContextCreationFailedLine));
+  EXPECT_EQ(r.error.find("(" + std::to_string(r.pid) + ")"), std::string::npos) << "the worker reports, not main";
+  EXPECT_EQ(r.output, "") << "the step does not return";
+}
+
+TEST(ContextStep, ThreadThatCannotStartIsAFailureOfTheMainThread) {
+  ChildResult r = probe("thread-cannot-start");
+  EXPECT_EQ(r.exit_code(), 101) << r.describe();
+  EXPECT_EQ(normalized(r.error),
+            "\nthread 'main' (TID) failed at src/lib/context_creation_thread.h:L:C:\n"
+            "unable to create thread with 8MiB stack: ResourceUnavailable { errno: 11, \"Resource temporarily "
+            "unavailable\" }\n" + std::string(kNote));
+  EXPECT_NE(r.error.find("'main' (" + std::to_string(r.pid) + ")"), std::string::npos) << r.error;
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(ContextStep, ExitCodesStayWithoutAUsableStandardError) {
+  struct Case {
+    const char* scenario;
+    ChildOptions::Stream stream;
+  };
+  // With a full device the fixed line cannot be written, which fails the main thread: 101 too.
+  for (const Case& c : {Case{"creation-fails", ChildOptions::Stream::closed},
+                        Case{"creation-fails", ChildOptions::Stream::full_device},
+                        Case{"thread-cannot-start", ChildOptions::Stream::closed}}) {
+    SCOPED_TRACE(c.scenario);
+    ChildOptions options;
+    options.standard_error = c.stream;
+    ChildResult r = probe(c.scenario, options);
+    EXPECT_EQ(r.exit_code(), 101) << r.describe();
+    EXPECT_EQ(r.output, "");
+  }
+}
+
+TEST(ContextStep, WorkerHasItsOwn8MiBStackWhateverTheStackLimit) {
+  ChildOptions options;
+  options.stack_limit = 2048 * 1024;  // ulimit -s 2048
+  ChildResult r = probe("deep-stack", options);
+  EXPECT_EQ(r.exit_code(), 0) << r.describe();
+  // The main thread keeps the process's name for ps and top; the worker carries its own.
+  std::string program = std::string(NURT_CONTEXT_STEP_PROBE);
+  program = program.substr(program.rfind('/') + 1).substr(0, 15);
+  EXPECT_EQ(r.output, "main thread kernel name: " + program +
+                          "\n"
+                          "stack size: 8388608\n"
+                          "kernel name: create-context\n"
+                          "runtime name: create-context\n"
+                          "on the main thread: no\n"
+                          "used 7864320 bytes of stack\n"
+                          "the context reached the main thread\n");
+  EXPECT_EQ(r.error, "");
+}
+
+}  // namespace
+}  // namespace nurt
