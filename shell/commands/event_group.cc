@@ -15,7 +15,7 @@ constexpr std::uint64_t kMaxCallbackId = (1ull << 53) - 1;
 std::string event_field(PayloadReader& in) {
   std::string name = in.string("event");
   if (in.ok()) {
-    if (Status s = check_event_name(name); !s) in.fault("event", s.error().message());
+    if (Status s = check_event_name(name); !s) in.fault("event", "is invalid: " + s.error().message());
   }
   return name;
 }
@@ -23,7 +23,7 @@ std::string event_field(PayloadReader& in) {
 EventTarget target_field(PayloadReader& in, bool required) {
   const json* value = in.any("target");
   if (value == nullptr || (!required && value->is_null())) {
-    if (required) in.fault("target", "is missing");
+    if (required) in.missing("target");
     return EventTarget::any();
   }
   Result<EventTarget> target = parse_event_target(*value);

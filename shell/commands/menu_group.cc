@@ -133,7 +133,7 @@ Result<json> make(const json& payload, InvokeContext& call) {
   Result<ResourceId> rid = keep(call.app, node);
   if (!rid) return std::move(rid).error();
   node->id = id ? std::move(*id) : std::to_string(*rid);
-  if (Status s = insert_items(*node, *items, 0); !s) {
+  if (Status s = items->empty() ? Status(Ok{}) : insert_items(*node, *items, 0); !s) {
     // The id is spent, but nothing else is left behind.
     (void)call.app.command_state().resources.close(*rid);
     return about_field("options.items", s.error());

@@ -10,6 +10,12 @@ std::string range_text(std::uint64_t min, std::uint64_t max) {
   return "an integer from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
+// Whole bounds print as integers: "from -1000000 to 1000000".
+std::string number_text(double v) {
+  if (std::trunc(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  return nlohmann::json(v).dump();
+}
+
 }  // namespace
 
 PayloadReader::PayloadReader(const nlohmann::json& payload, std::string prefix)
@@ -28,6 +34,10 @@ void PayloadReader::fault(std::string_view name, std::string_view what) {
   if (!fault_) fault_ = label(name) + " " + std::string(what);
 }
 
+void PayloadReader::missing(std::string_view name) {
+  if (!fault_) fault_ = "missing " + label(name);
+}
+
 const nlohmann::json* PayloadReader::find(std::string_view name) {
   read_.emplace(name);
   if (!payload_->is_object()) return nullptr;
@@ -38,7 +48,7 @@ const nlohmann::json* PayloadReader::find(std::string_view name) {
 std::string PayloadReader::string(std::string_view name) {
   const nlohmann::json* v = find(name);
   if (v == nullptr) {
-    if (!fault_) fault_ = "missing " + label(name);
+    missing(name);
     return {};
   }
   if (!v->is_string()) {
@@ -61,7 +71,7 @@ std::optional<std::string> PayloadReader::optional_string(std::string_view name)
 bool PayloadReader::boolean(std::string_view name) {
   const nlohmann::json* v = find(name);
   if (v == nullptr) {
-    if (!fault_) fault_ = "missing " + label(name);
+    missing(name);
     return false;
   }
   if (!v->is_boolean()) {
@@ -96,7 +106,7 @@ std::optional<std::uint64_t> PayloadReader::optional_unsigned_integer(std::strin
 std::uint64_t PayloadReader::unsigned_integer(std::string_view name, std::uint64_t min, std::uint64_t max) {
   if (payload_->is_object() && !payload_->contains(name)) {
     read_.emplace(name);
-    if (!fault_) fault_ = "missing " + label(name);
+    missing(name);
     return min;
   }
   return optional_unsigned_integer(name, min, max).value_or(min);
@@ -105,11 +115,11 @@ std::uint64_t PayloadReader::unsigned_integer(std::string_view name, std::uint64
 double PayloadReader::number(std::string_view name, double min, double max) {
   const nlohmann::json* v = find(name);
   if (v == nullptr) {
-    if (!fault_) fault_ = "missing " + label(name);
+    missing(name);
     return 0;
   }
   if (!v->is_number() || !std::isfinite(v->get<double>()) || v->get<double>() < min || v->get<double>() > max) {
-    fault(name, "must be a number from " + nlohmann::json(min).dump() + " to " + nlohmann::json(max).dump());
+    fault(name, "must be a number from " + number_text(min) + " to " + number_text(max));
     return 0;
   }
   return v->get<double>();
@@ -128,7 +138,7 @@ std::optional<std::uint32_t> PayloadReader::optional_resource_id(std::string_vie
 std::vector<std::uint32_t> PayloadReader::resource_ids(std::string_view name, std::size_t max_items) {
   const nlohmann::json* v = find(name);
   if (v == nullptr) {
-    if (!fault_) fault_ = "missing " + label(name);
+    missing(name);
     return {};
   }
   if (!v->is_array() || v->size() > max_items) {
@@ -152,7 +162,7 @@ std::vector<std::uint32_t> PayloadReader::resource_ids(std::string_view name, st
 std::vector<std::string> PayloadReader::strings(std::string_view name, std::size_t max_items) {
   const nlohmann::json* v = find(name);
   if (v == nullptr) {
-    if (!fault_) fault_ = "missing " + label(name);
+    missing(name);
     return {};
   }
   if (!v->is_array() || v->size() > max_items) {
@@ -174,7 +184,7 @@ std::vector<std::string> PayloadReader::strings(std::string_view name, std::size
 std::vector<std::uint8_t> PayloadReader::bytes(std::string_view name, std::size_t max_items) {
   const nlohmann::json* v = find(name);
   if (v == nullptr) {
-    if (!fault_) fault_ = "missing " + label(name);
+    missing(name);
     return {};
   }
   if (!v->is_array() || v->size() > max_items) {

@@ -54,8 +54,10 @@ class PayloadReader {
   Status finish();
   // Takes over the first fault of `nested` (which it finishes).
   void adopt(PayloadReader& nested);
-  // Records a fault of the caller's own about field `name`.
+  // Records a fault of the caller's own about field `name`: "field "name" <what>".
   void fault(std::string_view name, std::string_view what);
+  // Records that field `name` is missing.
+  void missing(std::string_view name);
   bool ok() const { return !fault_; }
 
  private:

@@ -35,8 +35,11 @@ class ResourceTable {
     std::shared_ptr<Resource> r = find(id);
     if (!r) return Error("UnknownResource", "no resource with id " + std::to_string(id));
     auto typed = std::dynamic_pointer_cast<T>(r);
-    if (!typed)
-      return Error("UnknownResource", "resource " + std::to_string(id) + " is a " + std::string(r->kind()));
+    if (!typed) {
+      std::string_view kind = r->kind();
+      bool vowel = !kind.empty() && std::string_view("aeiou").find(kind.front()) != std::string_view::npos;
+      return Error("UnknownResource", "resource " + std::to_string(id) + (vowel ? " is an " : " is a ") + std::string(kind));
+    }
     return typed;
   }
 

@@ -31,7 +31,7 @@ TEST(ResourceTable, LookupChecksIdAndType) {
   EXPECT_TRUE(t.get<Apple>(a).ok());
   auto wrong = t.get<Pear>(a);
   ASSERT_FALSE(wrong.ok());
-  EXPECT_EQ(wrong.error().message(), "resource 1 is a apple");
+  EXPECT_EQ(wrong.error().message(), "resource 1 is an apple");
   EXPECT_EQ(t.get<Apple>(99).error().kind(), "UnknownResource");
   ASSERT_TRUE(t.close(a).ok());
   EXPECT_FALSE(t.get<Apple>(a).ok());
