@@ -10,6 +10,14 @@ std::string range_text(std::uint64_t min, std::uint64_t max) {
   return "an integer from " + std::to_string(min) + " to " + std::to_string(max);
 }
 
+// A non-negative integer, however the JSON library holds it: text parses into an unsigned
+// value, a literal in code may be a signed one. Floats are no integers, even 2.0.
+std::optional<std::uint64_t> as_unsigned(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>();
+  if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());
+  return std::nullopt;
+}
+
 // Whole bounds print as integers: "from -1000000 to 1000000".
 std::string number_text(double v) {
   if (std::trunc(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
@@ -47,7 +55,7 @@ const nlohmann::json* PayloadReader::find(std::string_view name) {
 
 std::string PayloadReader::string(std::string_view name) {
   const nlohmann::json* v = find(name);
-  if (v == nullptr) {
+  if (v == nullptr || v->is_null()) {
     missing(name);
     return {};
   }
@@ -70,7 +78,7 @@ std::optional<std::string> PayloadReader::optional_string(std::string_view name)
 
 bool PayloadReader::boolean(std::string_view name) {
   const nlohmann::json* v = find(name);
-  if (v == nullptr) {
+  if (v == nullptr || v->is_null()) {
     missing(name);
     return false;
   }
@@ -95,26 +103,29 @@ std::optional<std::uint64_t> PayloadReader::optional_unsigned_integer(std::strin
                                                                       std::uint64_t max) {
   const nlohmann::json* v = find(name);
   if (v == nullptr || v->is_null()) return std::nullopt;
-  // Negative numbers are integers but not unsigned ones; 2.0 is a float: both are refused.
-  if (!v->is_number_unsigned() || v->get<std::uint64_t>() < min || v->get<std::uint64_t>() > max) {
+  std::optional<std::uint64_t> n = as_unsigned(*v);
+  if (!n || *n < min || *n > max) {
     fault(name, "must be " + range_text(min, max));
     return std::nullopt;
   }
-  return v->get<std::uint64_t>();
+  return n;
 }
 
 std::uint64_t PayloadReader::unsigned_integer(std::string_view name, std::uint64_t min, std::uint64_t max) {
-  if (payload_->is_object() && !payload_->contains(name)) {
-    read_.emplace(name);
-    missing(name);
-    return min;
+  if (payload_->is_object()) {
+    auto it = payload_->find(name);
+    if (it == payload_->end() || it->is_null()) {
+      read_.emplace(name);
+      missing(name);
+      return min;
+    }
   }
   return optional_unsigned_integer(name, min, max).value_or(min);
 }
 
 double PayloadReader::number(std::string_view name, double min, double max) {
   const nlohmann::json* v = find(name);
-  if (v == nullptr) {
+  if (v == nullptr || v->is_null()) {
     missing(name);
     return 0;
   }
@@ -137,7 +148,7 @@ std::optional<std::uint32_t> PayloadReader::optional_resource_id(std::string_vie
 
 std::vector<std::uint32_t> PayloadReader::resource_ids(std::string_view name, std::size_t max_items) {
   const nlohmann::json* v = find(name);
-  if (v == nullptr) {
+  if (v == nullptr || v->is_null()) {
     missing(name);
     return {};
   }
@@ -148,20 +159,19 @@ std::vector<std::uint32_t> PayloadReader::resource_ids(std::string_view name, st
   std::vector<std::uint32_t> ids;
   ids.reserve(v->size());
   for (std::size_t i = 0; i < v->size(); ++i) {
-    const nlohmann::json& item = (*v)[i];
-    if (!item.is_number_unsigned() || item.get<std::uint64_t>() == 0 ||
-        item.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max()) {
+    std::optional<std::uint64_t> id = as_unsigned((*v)[i]);
+    if (!id || *id == 0 || *id > std::numeric_limits<std::uint32_t>::max()) {
       fault(name, "must hold resource ids (item " + std::to_string(i) + " is not one)");
       return {};
     }
-    ids.push_back(static_cast<std::uint32_t>(item.get<std::uint64_t>()));
+    ids.push_back(static_cast<std::uint32_t>(*id));
   }
   return ids;
 }
 
 std::vector<std::string> PayloadReader::strings(std::string_view name, std::size_t max_items) {
   const nlohmann::json* v = find(name);
-  if (v == nullptr) {
+  if (v == nullptr || v->is_null()) {
     missing(name);
     return {};
   }
@@ -183,7 +193,7 @@ std::vector<std::string> PayloadReader::strings(std::string_view name, std::size
 
 std::vector<std::uint8_t> PayloadReader::bytes(std::string_view name, std::size_t max_items) {
   const nlohmann::json* v = find(name);
-  if (v == nullptr) {
+  if (v == nullptr || v->is_null()) {
     missing(name);
     return {};
   }
@@ -194,12 +204,12 @@ std::vector<std::uint8_t> PayloadReader::bytes(std::string_view name, std::size_
   std::vector<std::uint8_t> out;
   out.reserve(v->size());
   for (std::size_t i = 0; i < v->size(); ++i) {
-    const nlohmann::json& item = (*v)[i];
-    if (!item.is_number_unsigned() || item.get<std::uint64_t>() > 255) {
+    std::optional<std::uint64_t> byte = as_unsigned((*v)[i]);
+    if (!byte || *byte > 255) {
       fault(name, "must hold integers from 0 to 255 (item " + std::to_string(i) + " is not one)");
       return {};
     }
-    out.push_back(static_cast<std::uint8_t>(item.get<std::uint64_t>()));
+    out.push_back(static_cast<std::uint8_t>(*byte));
   }
   return out;
 }
