@@ -103,6 +103,8 @@ class CommandGroupsTest(unittest.TestCase):
             cls.menu_bar = cls.open_window_menu()
             cls.popup = cls.use_popup()
             cls.resize = cls.resize_window()
+            cls.move = cls.move_window()
+            cls.focus_event = cls.focus_window()
             cls.window.close()
             cls.exit_status = cls.app.wait(timeout=30)
             cls.stderr = cls.app.stderr()
@@ -184,6 +186,17 @@ class CommandGroupsTest(unittest.TestCase):
         cls.session.display.tool("xdotool", "windowsize", str(cls.window.id), "1000", "700")
         return cls.wait_for(lambda r: r["kind"] == "event" and r["data"]["event"] == "window:resized"
                             and r["data"]["payload"] == {"width": 1000, "height": 700}, 20)["data"]
+
+    @classmethod
+    def move_window(cls):
+        cls.session.display.tool("xdotool", "windowmove", str(cls.window.id), "100", "50")
+        return cls.wait_for(lambda r: r["kind"] == "event" and r["data"]["event"] == "window:moved"
+                            and r["data"]["payload"] == {"x": 100, "y": 50}, 20)["data"]
+
+    @classmethod
+    def focus_window(cls):
+        cls.session.display.tool("xdotool", "windowfocus", "--sync", str(cls.window.id))
+        return cls.wait_for(lambda r: r["kind"] == "event" and r["data"]["event"] == "window:focus", 20)["data"]
 
     # -- the answers ----------------------------------------------------------------------
 
@@ -444,6 +457,10 @@ class CommandGroupsTest(unittest.TestCase):
 
     def test_a_resize_arrives_as_an_event(self):
         self.assertEqual(self.resize, {"event": "window:resized", "payload": {"width": 1000, "height": 700}})
+
+    def test_a_move_and_the_focus_arrive_as_events(self):
+        self.assertEqual(self.move, {"event": "window:moved", "payload": {"x": 100, "y": 50}})
+        self.assertEqual(self.focus_event, {"event": "window:focus", "payload": None})
 
     def test_close_ends_the_process_with_zero(self):
         self.assertEqual(self.exit_status, 0, self.stderr)
