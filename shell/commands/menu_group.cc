@@ -207,7 +207,14 @@ CommandHandler inserting(Position position_of) {
     Result<std::vector<Node>> items = lookup_all(call.app, item_rids, "items");
     if (!items) return std::move(items).error();
     std::size_t at = position ? static_cast<std::size_t>(*position) : (*node)->items().size();
-    if (Status s = insert_items(**node, *items, at); !s) return std::move(s).error();
+    if ((*node)->holds_items() && at > (*node)->items().size()) {
+      return Error("InvalidArguments", "field \"position\": " + std::to_string(at) + " is past the end of " +
+                                           name_of(**node) + ", which holds " +
+                                           std::to_string((*node)->items().size()) + " items");
+    }
+    if (Status s = insert_items(**node, *items, at); !s) {
+      return about_field((*node)->holds_items() ? "items" : "rid", s.error());
+    }
     refresh(call.app, **node);
     return json(nullptr);
   };
