@@ -11,7 +11,7 @@
 
 #include "runtime/result.h"
 #include "shell/bridge_road.h"
-#include "shell/commands/menu_spec.h"
+#include "shell/commands/menu_layout.h"
 #include "shell/commands/window_types.h"
 #include "shell/icon_image.h"
 #include "shell/local_origin.h"
@@ -89,10 +89,10 @@ class Backend {
   // Where web view `label` sits in its window and how large it is; nothing when it does not exist.
   virtual std::optional<WebViewGeometry> webview_geometry(std::string_view label) const = 0;
   // Shows `menu` as the menu bar of window `label` in place of any before; nullptr removes it.
-  virtual Status set_window_menu(std::string_view label, const MenuSpec* menu) = 0;
+  virtual Status set_window_menu(std::string_view label, const MenuLayout* menu) = 0;
   // Pops `menu` up over window `label`, at `position` (in the client area) or
   // at the pointer.
-  virtual Status popup_menu(std::string_view label, const MenuSpec& menu, std::optional<PhysicalPosition> position) = 0;
+  virtual Status popup_menu(std::string_view label, const MenuLayout& menu, std::optional<PhysicalPosition> position) = 0;
 };
 
 }  // namespace nurt::shell

@@ -48,8 +48,8 @@ Node shown_menu(Application& app, std::string_view label) {
 
 Status show(Application& app, std::string_view label, const Node& menu) {
   if (!menu) return app.backend().set_window_menu(label, nullptr);
-  MenuSpec spec = snapshot(*menu);
-  return app.backend().set_window_menu(label, &spec);
+  MenuLayout layout = snapshot(*menu);
+  return app.backend().set_window_menu(label, &layout);
 }
 
 // Shows again every menu bar in which `changed` appears, so a shown menu follows its changes.
@@ -326,8 +326,8 @@ Result<json> popup(const json& payload, InvokeContext& call) {
   if (!menu) return std::move(menu).error();
   if (!(*menu)->holds_items()) return not_for("rid", **menu, "is neither a menu nor a submenu");
   if (!call.app.backend().window_state(label)) return window_not_found(label);
-  MenuSpec spec = snapshot(**menu);
-  if (Status s = call.app.backend().popup_menu(label, spec, at); !s) return std::move(s).error();
+  MenuLayout layout = snapshot(**menu);
+  if (Status s = call.app.backend().popup_menu(label, layout, at); !s) return std::move(s).error();
   call.app.command_state().menus.popups.insert_or_assign(label, *menu);
   return json(nullptr);
 }

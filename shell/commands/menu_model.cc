@@ -226,8 +226,8 @@ nlohmann::json describe(const MenuNode& node) {
   return out;
 }
 
-MenuSpec snapshot(const MenuNode& root) {
-  MenuSpec spec;
+MenuLayout snapshot(const MenuNode& root) {
+  MenuLayout layout;
   for (const auto& item : root.items()) {
     MenuEntry e;
     switch (item->menu_kind) {
@@ -246,9 +246,9 @@ MenuSpec snapshot(const MenuNode& root) {
     e.icon = item->icon;
     e.predefined = item->predefined;
     if (item->holds_items()) e.items = snapshot(*item).items;
-    spec.items.push_back(std::move(e));
+    layout.items.push_back(std::move(e));
   }
-  return spec;
+  return layout;
 }
 
 }  // namespace nurt::shell

@@ -6,7 +6,7 @@
 //   auto menu = std::make_shared<MenuNode>(MenuKind::menu);
 //   auto item = std::make_shared<MenuNode>(MenuKind::item);
 //   Status s = insert_items(*menu, {{item}}, 0);
-//   MenuSpec spec = snapshot(*menu);
+//   MenuLayout layout = snapshot(*menu);
 #pragma once
 
 #include <memory>
@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/result.h"
-#include "shell/commands/menu_spec.h"
+#include "shell/commands/menu_layout.h"
 #include "shell/commands/resource_table.h"
 
 namespace nurt::shell {
@@ -92,6 +92,6 @@ std::shared_ptr<MenuNode> find_by_rid(const MenuNode& root, ResourceId rid);
 nlohmann::json describe(const MenuNode& node);
 
 // What the toolkit shows for `root`'s items.
-MenuSpec snapshot(const MenuNode& root);
+MenuLayout snapshot(const MenuNode& root);
 
 }  // namespace nurt::shell

@@ -130,9 +130,9 @@ TEST(MenuModel, FindsDescribesAndSnapshots) {
   EXPECT_EQ(describe(*sep), (nlohmann::json{{"rid", 4}, {"kind", "Predefined"}, {"id", "id4"}, {"item", "Separator"}}));
   EXPECT_EQ(describe(*menu), (nlohmann::json{{"rid", 1}, {"kind", "Menu"}, {"id", "id1"}}));
 
-  MenuSpec spec = snapshot(*menu);
-  ASSERT_EQ(spec.items.size(), 1u);
-  const MenuEntry& f = spec.items[0];
+  MenuLayout layout = snapshot(*menu);
+  ASSERT_EQ(layout.items.size(), 1u);
+  const MenuEntry& f = layout.items[0];
   EXPECT_EQ(f.kind, MenuEntry::Kind::submenu);
   EXPECT_EQ(f.text, "File");
   ASSERT_EQ(f.items.size(), 2u);

@@ -36,8 +36,8 @@ class GtkBackend final : public Backend {
   std::vector<WebViewInfo> all_webviews() const override;
   std::optional<WebViewGeometry> webview_geometry(std::string_view label) const override;
   // gtk_menu.cc
-  Status set_window_menu(std::string_view label, const MenuSpec* menu) override;
-  Status popup_menu(std::string_view label, const MenuSpec& menu, std::optional<PhysicalPosition> position) override;
+  Status set_window_menu(std::string_view label, const MenuLayout* menu) override;
+  Status popup_menu(std::string_view label, const MenuLayout& menu, std::optional<PhysicalPosition> position) override;
 
  private:
   std::unique_ptr<BackendNative> native_;

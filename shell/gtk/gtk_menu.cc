@@ -192,7 +192,7 @@ Error no_window(std::string_view label) { return Error("WindowNotFound", "window
 
 }  // namespace
 
-Status GtkBackend::set_window_menu(std::string_view label, const MenuSpec* menu) {
+Status GtkBackend::set_window_menu(std::string_view label, const MenuLayout* menu) {
   NativeWindow* w = window_of(*native_, label);
   if (w == nullptr) return no_window(label);
   auto* slot = static_cast<MenuBarSlot*>(g_object_get_data(G_OBJECT(w->window), kMenuBarKey));
@@ -233,7 +233,7 @@ Status GtkBackend::set_window_menu(std::string_view label, const MenuSpec* menu)
   return Ok{};
 }
 
-Status GtkBackend::popup_menu(std::string_view label, const MenuSpec& spec, std::optional<PhysicalPosition> position) {
+Status GtkBackend::popup_menu(std::string_view label, const MenuLayout& layout, std::optional<PhysicalPosition> position) {
   NativeWindow* w = window_of(*native_, label);
   if (w == nullptr) return no_window(label);
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window));
@@ -241,7 +241,7 @@ Status GtkBackend::popup_menu(std::string_view label, const MenuSpec& spec, std:
     return Error("WindowNotShown", "window " + std::string(label) + " is not on screen");
   }
   GtkWidget* menu = gtk_menu_new();
-  Builder{*native_, w->label, nullptr}.fill(GTK_MENU_SHELL(menu), spec.items);
+  Builder{*native_, w->label, nullptr}.fill(GTK_MENU_SHELL(menu), layout.items);
   gtk_widget_show_all(menu);
   // Destroyed with the window, or once it closes. An item's activation arrives after the
   // menu's "deactivate", so the menu goes from the main loop, holding a reference until then.

@@ -92,13 +92,13 @@ std::optional<WebViewGeometry> FakeBackend::webview_geometry(std::string_view la
   return it->second;
 }
 
-Status FakeBackend::set_window_menu(std::string_view label, const MenuSpec* menu) {
+Status FakeBackend::set_window_menu(std::string_view label, const MenuLayout* menu) {
   if (!window_states.contains(label)) return Error("WindowNotFound", "window " + std::string(label) + " not found");
-  menu_bars.insert_or_assign(std::string(label), menu ? std::optional<MenuSpec>(*menu) : std::nullopt);
+  menu_bars.insert_or_assign(std::string(label), menu ? std::optional<MenuLayout>(*menu) : std::nullopt);
   return Ok{};
 }
 
-Status FakeBackend::popup_menu(std::string_view label, const MenuSpec& menu, std::optional<PhysicalPosition>) {
+Status FakeBackend::popup_menu(std::string_view label, const MenuLayout& menu, std::optional<PhysicalPosition>) {
   if (!window_states.contains(label)) return Error("WindowNotFound", "window " + std::string(label) + " not found");
   popups.emplace_back(std::string(label), menu);
   return Ok{};

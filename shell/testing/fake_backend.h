@@ -66,8 +66,8 @@ class FakeBackend final : public Backend {
   std::vector<std::string> observed;
   std::vector<std::pair<std::string, std::string>> scripts;  // (web view, script)
   std::vector<std::string> maximize_toggles;
-  std::map<std::string, std::optional<MenuSpec>, std::less<>> menu_bars;  // nullopt: removed
-  std::vector<std::pair<std::string, MenuSpec>> popups;
+  std::map<std::string, std::optional<MenuLayout>, std::less<>> menu_bars;  // nullopt: removed
+  std::vector<std::pair<std::string, MenuLayout>> popups;
 
   void observe_window(std::string_view label) override;
   bool evaluate_script(std::string_view webview_label, const std::string& script) override;
@@ -78,8 +78,8 @@ class FakeBackend final : public Backend {
   Status toggle_maximize(std::string_view label) override;
   std::vector<WebViewInfo> all_webviews() const override;
   std::optional<WebViewGeometry> webview_geometry(std::string_view label) const override;
-  Status set_window_menu(std::string_view label, const MenuSpec* menu) override;
-  Status popup_menu(std::string_view label, const MenuSpec& menu, std::optional<PhysicalPosition> position) override;
+  Status set_window_menu(std::string_view label, const MenuLayout* menu) override;
+  Status popup_menu(std::string_view label, const MenuLayout& menu, std::optional<PhysicalPosition> position) override;
 };
 
 }  // namespace nurt::shell::testing

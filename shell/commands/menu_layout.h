@@ -31,7 +31,7 @@ struct MenuEntry {
   std::vector<MenuEntry> items;  // submenus
 };
 
-struct MenuSpec {
+struct MenuLayout {
   std::vector<MenuEntry> items;
 };
 
