@@ -274,6 +274,14 @@ TEST_F(Groups, LargePixelsComeThroughTheCallersChannel) {
     joined.insert(joined.end(), part.begin(), part.end());
   }
   EXPECT_EQ(joined, pixels);
+  // The answer is released once taken: asking for pixels again and again cannot pile them up.
+  EXPECT_FALSE(app->channels().take(channel, "main", PageOrigin::local()));
+  std::size_t open_before = app->channels().open_count();
+  for (int i = 0; i < 5; ++i) {
+    auto again = answer("image", "rgba", {{"rid", rid}})["channel"].get<std::uint32_t>();
+    ASSERT_TRUE(app->channels().take(again, "main", PageOrigin::local()));
+  }
+  EXPECT_EQ(app->channels().open_count(), open_before);
 }
 
 TEST_F(Groups, ResourcesCloseAnyIdOnceAndIdsAreNotReused) {

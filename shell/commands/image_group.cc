@@ -93,7 +93,8 @@ Result<json> rgba(const json& payload, InvokeContext& call) {
   if (!image) return std::move(image).error();
   std::span<const std::uint8_t> pixels = (*image)->image().rgba;
   if (pixels.size() <= kInlineRgbaBytes) return json(pixels);
-  std::uint32_t channel = call.app.channels().open(std::string(call.webview_label), call.origin);
+  std::uint32_t channel =
+      call.app.channels().open(std::string(call.webview_label), call.origin, ChannelStore::Lifetime::one_take);
   for (std::size_t at = 0; at < pixels.size(); at += kRgbaChunkBytes) {
     (void)call.app.channels().send(channel, base64(pixels.subspan(at, std::min(kRgbaChunkBytes, pixels.size() - at))));
   }

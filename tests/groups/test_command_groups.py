@@ -330,7 +330,9 @@ class CommandGroupsTest(unittest.TestCase):
             "from_path_large": is_rid,
             "large_rgba": lambda got: got["answer"]["length"] == LARGE_WIDTH * 1024 * 4
             and got["answer"]["encoding"] == "base64" and isinstance(got["answer"]["channel"], int),
-            "large_fetched_again": [],
+            # A large answer is handed out once and then released.
+            "large_fetched_again": lambda got: got.get("refusal", "").startswith("channel ")
+            and got["refusal"].endswith(" not found"),
             "channel_unknown": Refusal("channel 424242 not found"),
             "channel_bad": Refusal('channel fetch takes {"id": <channel id>}'),
             "close": None,
