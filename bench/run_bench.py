@@ -375,18 +375,26 @@ def table(whole, summary, programs, bridge_cases, bridge_results, google, runs, 
 
     w("")
     w(f"bridge: {bridge_runs} rounds; {2000} serial calls and bursts of 3,000 in flight per round; medians over rounds")
-    w(f"  {'case':46} {'serial median':>14} {'serial p99':>11} {'serial mean':>12} {'calls/s, 3000 in flight':>24}")
+    w(f"  {'case':46} {'serial median':>14} {'serial p99':>11} {'serial mean':>12} {'calls/s, 3000 in flight':>24}"
+      f"  {'× bare echo (median, calls/s)':>30}")
+    references = {"nurt_local": "bare_local", "nurt_remote": "bare_remote"}
     for key, label, _ in bridge_cases:
         rs = bridge_results[key]
+        ratio = ""
+        if key in references:
+            bare = bridge_results[references[key]]
+            ratio = (f"{paired_ratio([r['serial_median_ms'] for r in rs], [r['serial_median_ms'] for r in bare]):9.2f}"
+                     f" {paired_ratio([r['calls_per_s'] for r in rs], [r['calls_per_s'] for r in bare]):9.2f}")
         w(f"  {label:46} {median([r['serial_median_ms'] for r in rs]):11.3f} ms {median([r['serial_p99_ms'] for r in rs]):8.3f} ms"
-          f" {median([r['serial_mean_ms'] for r in rs]):9.3f} ms {median([r['calls_per_s'] for r in rs]):21,.0f}")
+          f" {median([r['serial_mean_ms'] for r in rs]):9.3f} ms {median([r['calls_per_s'] for r in rs]):21,.0f}  {ratio:>30}")
     step = median([r["clock_step_ms"] for rs in bridge_results.values() for r in rs])
     w(f"  (performance.now() step seen by the pages: {step * 1000:.0f} µs)")
 
     w("")
     w("in process (Google Benchmark, median of 5 repetitions)")
+    w(f"  {'':70} {'real time':>12}    {'CPU time':>12}")
     for row in google:
-        w(f"  {row['program'] + ' ' + row['benchmark']:70} {row['median_us']:12.3f} µs")
+        w(f"  {row['program'] + ' ' + row['benchmark']:70} {row['median_us']:12.3f} µs {row['cpu_median_us']:12.3f} µs")
     return out
 
 
@@ -418,7 +426,7 @@ def targets(whole, summary, bridge_results, google):
         paired_ratio([r["serial_mean_ms"] for r in nurt], [r["serial_mean_ms"] for r in bare]), 1.2)
     add("bridge: calls/s with 3,000 in flight, NURT", median([r["calls_per_s"] for r in nurt]), 20000, higher_is_better=True)
     creation = [row for row in google if row["benchmark"] == "BM_CreateApplicationContext"]
-    add("context creation, µs (in process)", creation[0]["median_us"] if creation else None, 100)
+    add("context creation, µs (in process, real time)", creation[0]["median_us"] if creation else None, 100)
     return checks
 
 
@@ -440,6 +448,7 @@ def main():
         print(text, file=sys.stderr, flush=True)
 
     began = time.monotonic()
+    load_before = os.getloadavg()
     google = []
     if not args.skip_google:
         log("in-process benchmarks")
@@ -478,10 +487,16 @@ def main():
         value = "-" if c["value"] is None else f"{c['value']:,.3f}" if c["value"] < 1000 else f"{c['value']:,.0f}"
         sign = "≥" if "calls/s" in c["target"] else "≤"
         lines.append(f"  {'met   ' if c['met'] else 'MISSED'} {c['target']:58} {value:>10}  (target {sign} {c['limit']:,})")
-    lines.append(f"\n{time.monotonic() - began:.0f} s; results in {args.out}")
+    one_shot = [row for row in google if row["benchmark"] == "BM_BareOneShot"]
+    if one_shot:
+        lines.append(f"  (beside it in the same run: the bare one-shot decode of the offline page, {one_shot[0]['median_us']:.3f} µs)")
+    load_after = os.getloadavg()
+    lines.append(f"\nload average of the machine: {load_before[0]:.1f} at the start, {load_after[0]:.1f} at the end"
+                 f" ({os.cpu_count()} cores); other work on it widens every spread")
+    lines.append(f"{time.monotonic() - began:.0f} s; results in {args.out}")
     print("\n".join(lines))
     args.out.write_text(json.dumps({
-        "host": host, "runs": args.runs, "bridge_runs": args.bridge_runs, "summary": summary, "targets": checks,
+        "host": host, "load_average": [load_before, load_after], "runs": args.runs, "bridge_runs": args.bridge_runs, "summary": summary, "targets": checks,
         "whole_process": whole, "bridge": bridge_results, "google_benchmark": google,
         "programs": {p.key: {"label": p.label, "argv": p.argv} for p in programs},
     }, indent=1))
