@@ -19,6 +19,7 @@ import signal
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -136,13 +137,13 @@ def end_session(pid):
 
 
 class Bench:
-    def __init__(self, session, build, log):
-        self.session, self.build, self.log = session, build, log
+    def __init__(self, session, build, homes, log):
+        self.session, self.build, self.homes, self.log = session, build, homes, log
         self.count = 0
 
     def fresh_home(self):
         self.count += 1
-        home = Path(self.session._dir) / f"bench-home{self.count}"
+        home = self.homes / f"home{self.count}"
         home.mkdir()
         return home
 
@@ -472,9 +473,10 @@ def main():
                     "/account.js": Page((HERE / "pages" / "account.js").read_bytes(), "text/javascript; charset=utf-8")},
     }
     lifetime = 60 + args.runs * 200 + args.bridge_runs * 200
-    with Session(host=host, pages={}, server_lifetime=lifetime) as session:
+    with Session(host=host, pages={}, server_lifetime=lifetime) as session, \
+            tempfile.TemporaryDirectory(prefix="nurt-bench-") as homes:
         log(f"whole processes, {args.runs} rounds (display {session.display.name})")
-        whole = whole_process(Bench(session, build, log), programs, pages, args.runs, log)
+        whole = whole_process(Bench(session, build, Path(homes), log), programs, pages, args.runs, log)
         log(f"bridge, {args.bridge_runs} rounds")
         bridge_cases, bridge_results = bridge(session, build, host, args.bridge_runs, log)
 
