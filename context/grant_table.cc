@@ -77,27 +77,32 @@ static_assert(keys_ascend(), "the grant keys are listed in ascending order witho
 
 shell::CommandGrantTable build_grant_table(std::optional<GrantPatternOverride> override_for_test) {
   shell::CommandGrantTable table;
+  // Every grant has the same window pattern: parsed once, copied into each grant.
+  const shell::GlobPattern main_window = runtime::require_success(shell::GlobPattern::parse(kMainWindowLabel));
   std::size_t number = 0;
   for (const GrantedGroup& g : kGranted) {
     for (std::string_view command : g.commands) {
       ++number;
-      std::string key = "plugin:";
+      std::string key;
+      key.reserve(7 + g.group.size() + 1 + command.size());
+      key += "plugin:";
       key += g.group;
       key += '|';
       key += command;
 
-      std::string_view pattern_text = kMainWindowLabel;
-      if (override_for_test && override_for_test->grant_number == number) pattern_text = override_for_test->pattern;
-      shell::GlobPattern pattern = runtime::require_success(shell::GlobPattern::parse(pattern_text));
-
       shell::CommandGrant grant;
       grant.execution_context = shell::LocalExecution{};
-      grant.window_patterns.push_back(std::move(pattern));
+      if (override_for_test && override_for_test->grant_number == number) {
+        grant.window_patterns.push_back(runtime::require_success(shell::GlobPattern::parse(override_for_test->pattern)));
+      } else {
+        grant.window_patterns.push_back(main_window);
+      }
       grant.scope_key = std::nullopt;
 
       std::vector<shell::CommandGrant> grants;
       grants.push_back(std::move(grant));
-      table.insert_or_assign(std::move(key), std::move(grants));
+      // The keys ascend (see kGranted), so each goes at the table's end.
+      table.emplace_hint(table.end(), std::move(key), std::move(grants));
     }
   }
   return table;
