@@ -77,8 +77,6 @@ static_assert(keys_ascend(), "the grant keys are listed in ascending order witho
 
 shell::CommandGrantTable build_grant_table(std::optional<GrantPatternOverride> override_for_test) {
   shell::CommandGrantTable table;
-  // Every grant has the same window pattern: parsed once, copied into each grant.
-  const shell::GlobPattern main_window = runtime::require_success(shell::GlobPattern::parse(kMainWindowLabel));
   std::size_t number = 0;
   for (const GrantedGroup& g : kGranted) {
     for (std::string_view command : g.commands) {
@@ -90,13 +88,12 @@ shell::CommandGrantTable build_grant_table(std::optional<GrantPatternOverride> o
       key += '|';
       key += command;
 
+      // Each grant compiles its own pattern: every one of them is a step that must succeed.
+      std::string_view pattern_text = kMainWindowLabel;
+      if (override_for_test && override_for_test->grant_number == number) pattern_text = override_for_test->pattern;
       shell::CommandGrant grant;
       grant.execution_context = shell::LocalExecution{};
-      if (override_for_test && override_for_test->grant_number == number) {
-        grant.window_patterns.push_back(runtime::require_success(shell::GlobPattern::parse(override_for_test->pattern)));
-      } else {
-        grant.window_patterns.push_back(main_window);
-      }
+      grant.window_patterns.push_back(runtime::require_success(shell::GlobPattern::parse(pattern_text)));
       grant.scope_key = std::nullopt;
 
       std::vector<shell::CommandGrant> grants;
