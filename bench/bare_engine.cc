@@ -14,6 +14,7 @@
 //                    cost of the custom-scheme fetch the command bridge uses, with no ACL.
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
+#include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -125,6 +126,23 @@ bool parse(int argc, char** argv, Options& options) {
   return options.url != nullptr;
 }
 
+// The shell's test for a usable GPU render node, repeated here so that "--settings nurt" keeps
+// matching what NURT chooses.
+bool has_render_node() {
+  GDir* dri = g_dir_open("/dev/dri", 0, nullptr);
+  if (dri == nullptr) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(dri)) {
+    if (!g_str_has_prefix(name, "renderD")) continue;
+    gchar* path = g_build_filename("/dev/dri", name, nullptr);
+    found = g_access(path, R_OK | W_OK) == 0;
+    g_free(path);
+    if (found) break;
+  }
+  g_dir_close(dri);
+  return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,6 +176,10 @@ int main(int argc, char** argv) {
   if (options.nurt_settings) {
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_javascript(settings, TRUE);
+    // As the shell does: no compositing when there is no GPU render node to use.
+    if (!has_render_node()) {
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
   }
   if (options.acceleration != nullptr) {
     webkit_settings_set_hardware_acceleration_policy(settings, std::strcmp(options.acceleration, "never") == 0
