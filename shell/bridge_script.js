@@ -14,18 +14,23 @@
   const PromiseType = Promise;
   const endpoint = "bridge://localhost/invoke";
 
+  // The records that hold the key have no prototype: JSON.stringify would otherwise call a
+  // toJSON that the page put on Object.prototype with the request as `this`, and fetch reads
+  // the members of its init record through getters the page may have put there, with the
+  // record and its body as `this`.
   function invoke(command, payload) {
     return new PromiseType(function (resolve, reject) {
       let body;
       try {
-        body = toJson({ cmd: command, payload: payload === undefined ? {} : payload, key: invokeKey });
+        body = toJson({ __proto__: null, cmd: command, payload: payload === undefined ? {} : payload, key: invokeKey });
       } catch (error) {
         reject(String(error));
         return;
       }
       send(endpoint, {
+        __proto__: null,
         method: "POST",
-        headers: { "Content-Type": "application/json" },
+        headers: { __proto__: null, "Content-Type": "application/json" },
         body: body,
         credentials: "omit",
         cache: "no-store",

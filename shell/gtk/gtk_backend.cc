@@ -1,6 +1,7 @@
 #include "shell/gtk/gtk_backend.h"
 
 #include <glib/gstdio.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -15,10 +16,15 @@ namespace {
 Error webview_error(std::string message) { return Error("WebViewCreation", std::move(message)); }
 
 // The folder is made before the engine needs it, so that a folder that cannot exist is an
-// error of the web view's creation instead of a silent loss of the profile.
+// error of the web view's creation instead of a silent loss of the profile. A folder that
+// exists but cannot be written loses it just as silently: the engine then keeps the session
+// in memory and the page's databases fail to open.
 Status ensure_folder(const std::string& path) {
   if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
     return webview_error("cannot create the folder " + path + ": " + std::strerror(errno));
+  }
+  if (::access(path.c_str(), W_OK | X_OK) != 0) {
+    return webview_error("cannot write in the folder " + path + ": " + std::strerror(errno));
   }
   return Ok{};
 }

@@ -4,7 +4,10 @@ and the test pages."""
 import json
 import os
 import subprocess
+import time
 from pathlib import Path
+
+from nurt_harness import HarnessError, Page
 
 PAGES = Path(__file__).parent / "pages"
 
@@ -38,3 +41,97 @@ def page(name):
 
 def acl(command):
     return f"Command {command} not allowed by ACL"
+
+
+def process_children(pid):
+    """The process ids whose parent is `pid`."""
+    children = []
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue  # ended meanwhile
+        # The name in parentheses may hold spaces; the fields after it are plain.
+        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
+            children.append(int(entry.name))
+    return children
+
+
+def process_name(pid):
+    return (Path("/proc") / str(pid) / "comm").read_text().strip()
+
+
+def web_process(app_pid):
+    """The engine's web content process started by the program `app_pid`."""
+    found = [pid for pid in process_children(app_pid) if process_name(pid).startswith("WebKitWebProces")]
+    if len(found) != 1:
+        raise RuntimeError(f"expected one web process under {app_pid}, found {found}")
+    return found[0]
+
+
+def resident_kib(pid):
+    """VmRSS of `pid` in KiB."""
+    for line in (Path("/proc") / str(pid) / "status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    raise RuntimeError(f"no VmRSS for {pid}")
+
+
+def open_descriptors(pid):
+    return len(list((Path("/proc") / str(pid) / "fd").iterdir()))
+
+
+# The offline page as it is drawn: its background, and the colour of its one link.
+OFFLINE_BACKGROUND = (0x0B, 0x0D, 0x08)
+OFFLINE_LINK = (0xD5, 0xA9, 0x5E)
+
+
+def script_page(name, content_type="text/javascript; charset=utf-8"):
+    """A script of the pages folder, served with a script's content type."""
+    return Page((PAGES / name).read_bytes(), content_type)
+
+
+def dominant_colour(shot, step=97):
+    counts = {}
+    for i in range(0, len(shot.rgb) - 2, 3 * step):
+        pixel = tuple(shot.rgb[i:i + 3])
+        counts[pixel] = counts.get(pixel, 0) + 1
+    return max(counts, key=counts.get)
+
+
+def colour_centre(shot, colour, tolerance=8):
+    """The centre of the pixels of `colour` in `shot`, or None when there are none."""
+    xs, ys = [], []
+    rgb, width = shot.rgb, shot.width
+    for y in range(0, shot.height, 2):
+        row = y * width * 3
+        for x in range(0, width, 2):
+            i = row + 3 * x
+            if all(abs(rgb[i + k] - colour[k]) <= tolerance for k in range(3)):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    return sum(xs) // len(xs), sum(ys) // len(ys)
+
+
+def wait_for_offline_page(display, window, timeout=30.0):
+    """The window's pixels once they show the offline page, still for half a second; and
+    the link's centre in screen coordinates."""
+    geometry = window.geometry()
+    deadline = time.monotonic() + timeout
+    previous = None
+    while time.monotonic() < deadline:
+        shot = display.screenshot().crop(geometry)
+        if dominant_colour(shot) == OFFLINE_BACKGROUND and colour_centre(shot, OFFLINE_LINK) is not None:
+            if previous is not None and previous.rgb == shot.rgb:
+                x, y = colour_centre(shot, OFFLINE_LINK)
+                return shot, (geometry.x + x, geometry.y + y)
+            previous = shot
+            time.sleep(0.5)
+        else:
+            previous = None
+            time.sleep(0.2)
+    raise HarnessError(f"the window did not show the offline page within {timeout} s")

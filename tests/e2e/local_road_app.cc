@@ -1,6 +1,9 @@
 // A test build of NURT: the real start-up, context and authority, with the window "main"
 // showing a local test page of the local origin in place of the remote account page. Every
 // other local path is still answered by the product's own embedded assets.
+//
+//   nurt_local_road               the window shows /road.html
+//   nurt_local_road /soak.html    the window shows /soak.html
 #include <string>
 
 #include "context/service.h"
@@ -12,10 +15,25 @@
 namespace nurt {
 
 extern const std::string_view kRoadPage;  // generated from pages/road.html
+extern const std::string_view kSoakPage;  // generated from pages/soak.html
 
 namespace {
 
-constexpr std::string_view kRoadKey = "/road.html";
+struct TestPage {
+  std::string_view key;
+  const std::string_view* text;
+};
+constexpr TestPage kTestPages[] = {{"/road.html", &kRoadPage}, {"/soak.html", &kSoakPage}};
+
+const TestPage* find_test_page(std::string_view key) {
+  for (const TestPage& page : kTestPages) {
+    if (page.key == key) return &page;
+  }
+  return nullptr;
+}
+
+// The page the window shows; set once by main before the start routine runs.
+std::string_view g_window_page = kTestPages[0].key;
 
 class RoadAssets final : public shell::AssetProvider {
  public:
@@ -24,9 +42,10 @@ class RoadAssets final : public shell::AssetProvider {
   void setup_assets(shell::Application& app) override { product_->setup_assets(app); }
 
   std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
-    if (key != kRoadKey) return product_->find_asset(key);
+    const TestPage* test_page = find_test_page(key);
+    if (test_page == nullptr) return product_->find_asset(key);
     // The page names the test server by the host this build was configured with.
-    std::string page(kRoadPage);
+    std::string page(*test_page->text);
     const std::string placeholder = "nurt.app";
     for (std::size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at + context::kServiceHost.size())) {
       page.replace(at, placeholder.size(), context::kServiceHost);
@@ -46,7 +65,7 @@ class RoadAssets final : public shell::AssetProvider {
 
 void road_main() {
   shell::ApplicationContext context = obtain_application_context();
-  context.configuration.app.windows.at(0).url = shell::AppPath{std::string(kRoadKey)};
+  context.configuration.app.windows.at(0).url = shell::AppPath{std::string(g_window_page)};
   context.assets = std::make_unique<RoadAssets>(std::move(context.assets));
   Status ran = shell::run(shell::default_builder(), std::move(context));
   if (!ran) runtime::raise_failure("running the application failed", ran.error());
@@ -55,4 +74,11 @@ void road_main() {
 }  // namespace
 }  // namespace nurt
 
-int main() { return nurt::runtime::start(&nurt::road_main); }
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const nurt::TestPage* page = nurt::find_test_page(argv[1]);
+    if (page == nullptr) return 2;
+    nurt::g_window_page = page->key;
+  }
+  return nurt::runtime::start(&nurt::road_main);
+}

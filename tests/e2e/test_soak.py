@@ -1,0 +1,123 @@
+"""A soak of the real road: a test build of NURT whose window shows a local page that makes
+granted calls in rounds, while a remote frame inside it makes refused calls in the same
+rounds. After each round the test samples the resident memory and the open descriptors of
+the program and, separately, of the engine's web process.
+
+The full count is 10^5 granted and 10^5 refused calls; NURT_SOAK_ROUNDS and
+NURT_SOAK_CALLS_PER_ROUND (each side) change it for a longer run."""
+
+import json
+import os
+import sys
+import time
+import unittest
+
+from nurt_harness import Page, Session
+
+from e2e_support import open_descriptors, page, program, resident_kib, service_host, web_process
+
+ROUNDS = int(os.environ.get("NURT_SOAK_ROUNDS", "20"))
+CALLS_PER_ROUND = int(os.environ.get("NURT_SOAK_CALLS_PER_ROUND", "5000"))
+LANES = 100  # calls in flight on each side
+WARM_UP = max(ROUNDS // 4, 1)  # rounds before the figures must hold still
+FLAT_KIB = 2048
+# The engine's collector lets its heap grow by about 100-150 bytes a call for several hundred
+# thousand calls before a full collection brings it down (measured in runs of 8 * 10^5
+# calls: a saw-tooth between about 276 and 310 MiB whose floor stops rising at about 290 MiB).
+# Its figure therefore cannot be held to the program's 2 MiB; it is held to what no collector
+# explains, a growth of 512 bytes for every call made after the warm-up.
+WEB_BYTES_PER_CALL = 512
+CORS = {"Access-Control-Allow-Origin": "*"}
+
+
+def json_page(value):
+    return Page(json.dumps(value).encode(), "application/json", headers=CORS)
+
+
+def settled_resident_kib(pid, quiet=1.0, limit=6.0):
+    """The lowest resident size seen until it has not dropped for `quiet` seconds: the
+    engine's collector runs a moment after a burst of calls."""
+    began = time.monotonic()
+    low, low_at = resident_kib(pid), time.monotonic()
+    while time.monotonic() - low_at < quiet and time.monotonic() - began < limit:
+        time.sleep(0.1)
+        now = resident_kib(pid)
+        if now < low - 64:
+            low_at = time.monotonic()
+        low = min(low, now)
+    return low
+
+
+class SoakTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        plan = {"rounds": ROUNDS, "local_calls": CALLS_PER_ROUND, "remote_calls": CALLS_PER_ROUND, "lanes": LANES}
+        pages = {"/soak-frame.html": page("soak_frame.html"), "/soak-plan.json": json_page(plan),
+                 "/go.json": json_page({"go": -1}), "/account": "unused"}
+        cls.session = Session(host=service_host(), pages=pages).start()
+        cls.rounds = []
+        try:
+            cls.app = cls.session.launch([program("NURT_LOCAL_ROAD"), "/soak.html"])
+            cls.window = cls.session.display.wait_for_window("NURT", timeout=60)
+            web = None
+            for index in range(ROUNDS):
+                report = cls.session.server.wait_report(timeout=180).data
+                web = web or web_process(cls.app.pid)
+                report["web_kib"] = settled_resident_kib(web)
+                report["app_kib"] = resident_kib(cls.app.pid)
+                report["app_fds"] = open_descriptors(cls.app.pid)
+                report["web_fds"] = open_descriptors(web)
+                cls.rounds.append(report)
+                cls.session.server.set_page("/go.json", json_page({"go": index}))
+            cls.finished = cls.session.server.wait_report(timeout=60).data
+            cls.window.close()
+            cls.exit_status = cls.app.wait(timeout=30)
+            cls.stderr = cls.app.stderr()
+        except BaseException:
+            cls.session.stop()
+            raise
+        print(f"\nsoak: {ROUNDS} rounds of {CALLS_PER_ROUND} granted and {CALLS_PER_ROUND} refused calls, "
+              f"{cls.finished['ms']} ms; warm-up {WARM_UP} rounds", file=sys.stderr)
+        print("round  calls/side  program KiB  fds  web process KiB  fds", file=sys.stderr)
+        for r in cls.rounds:
+            print(f"{r['round']:5}  {(r['round'] + 1) * CALLS_PER_ROUND:10}  {r['app_kib']:11}  {r['app_fds']:3}"
+                  f"  {r['web_kib']:15}  {r['web_fds']:3}", file=sys.stderr)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    def after_warm_up(self, field):
+        return [r[field] for r in self.rounds[WARM_UP:]]
+
+    def test_every_call_of_every_round_got_its_answer(self):
+        self.assertEqual(len(self.rounds), ROUNDS)
+        for r in self.rounds:
+            with self.subTest(round=r["round"]):
+                self.assertEqual(r["origin"], "local://localhost")
+                self.assertEqual(r["frame_origin"], f"https://{service_host()}")
+                self.assertEqual(r["local"], {"answered": CALLS_PER_ROUND, "wrong": 0})
+                self.assertEqual(r["remote"], {"refused": CALLS_PER_ROUND, "wrong": 0})
+
+    def test_the_programs_resident_memory_stays_flat(self):
+        kib = self.after_warm_up("app_kib")
+        self.assertLessEqual(max(kib) - min(kib), FLAT_KIB, kib)
+
+    def test_the_web_process_grows_no_more_than_its_collector_explains(self):
+        kib = self.after_warm_up("web_kib")
+        calls = 2 * CALLS_PER_ROUND * (ROUNDS - WARM_UP)
+        self.assertLessEqual(max(kib) - kib[0], calls * WEB_BYTES_PER_CALL // 1024, kib)
+
+    def test_no_descriptor_leaks(self):
+        for field in ("app_fds", "web_fds"):
+            with self.subTest(field):
+                counts = self.after_warm_up(field)
+                self.assertEqual(set(counts), {counts[0]}, counts)
+
+    def test_close_ends_the_process_with_zero(self):
+        self.assertEqual(self.exit_status, 0, self.stderr[-3000:])
+        self.assertNotIn("dropped a request", self.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
