@@ -72,7 +72,7 @@ class Bits {
   explicit Bits(shell::AssetBytes bytes) : bytes_(bytes) {}
   std::uint32_t take(int n) {
     std::uint32_t v = 0;
-    for (int i = 0; i < n; ++i, ++at_) v |= std::uint32_t{(bytes_[at_ / 8] >> (at_ % 8)) & 1u} << i;
+    for (int i = 0; i < n; ++i, ++at_) v |= ((std::uint32_t{bytes_[at_ / 8]} >> (at_ % 8)) & 1u) << i;
     return v;
   }
 

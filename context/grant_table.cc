@@ -81,23 +81,25 @@ shell::CommandGrantTable build_grant_table(std::optional<GrantPatternOverride> o
   for (const GrantedGroup& g : kGranted) {
     for (std::string_view command : g.commands) {
       ++number;
-      std::string key = "plugin:";
+      std::string key;
+      key.reserve(7 + g.group.size() + 1 + command.size());
+      key += "plugin:";
       key += g.group;
       key += '|';
       key += command;
 
+      // Each grant compiles its own pattern: every one of them is a step that must succeed.
       std::string_view pattern_text = kMainWindowLabel;
       if (override_for_test && override_for_test->grant_number == number) pattern_text = override_for_test->pattern;
-      shell::GlobPattern pattern = runtime::require_success(shell::GlobPattern::parse(pattern_text));
-
       shell::CommandGrant grant;
       grant.execution_context = shell::LocalExecution{};
-      grant.window_patterns.push_back(std::move(pattern));
+      grant.window_patterns.push_back(runtime::require_success(shell::GlobPattern::parse(pattern_text)));
       grant.scope_key = std::nullopt;
 
       std::vector<shell::CommandGrant> grants;
       grants.push_back(std::move(grant));
-      table.insert_or_assign(std::move(key), std::move(grants));
+      // The keys ascend (see kGranted), so each goes at the table's end.
+      table.emplace_hint(table.end(), std::move(key), std::move(grants));
     }
   }
   return table;

@@ -153,53 +153,54 @@ constexpr bool well_formed() {
 }
 static_assert(well_formed(), "every command list ascends without repeats, and so do the group keys");
 
-std::string kebab_case(std::string_view command) {
-  std::string k(command);
-  for (char& c : k) {
-    if (c == '_') c = '-';
-  }
-  return k;
+// "allow-" or "deny-" and the command in kebab case, made in one allocation.
+std::string permission_identifier(std::string_view prefix, std::string_view command) {
+  std::string identifier;
+  identifier.reserve(prefix.size() + command.size());
+  identifier.append(prefix);
+  for (char c : command) identifier.push_back(c == '_' ? '-' : c);
+  return identifier;
 }
 
 shell::NamedPermissionSet default_set(std::span<const std::string_view> members) {
   shell::NamedPermissionSet set;
   set.identifier = "default";
   set.description = "";
+  set.members.reserve(members.size());
   for (std::string_view m : members) set.members.emplace_back(m);
   return set;
 }
 
 shell::CommandPermission allow_permission(std::string_view command) {
   shell::CommandPermission p;
-  p.identifier = "allow-" + kebab_case(command);
+  p.identifier = permission_identifier("allow-", command);
   p.allowed_commands.emplace_back(command);
   return p;
 }
 
 shell::CommandPermission deny_permission(std::string_view command) {
   shell::CommandPermission p;
-  p.identifier = "deny-" + kebab_case(command);
+  p.identifier = permission_identifier("deny-", command);
   p.denied_commands.emplace_back(command);
   return p;
 }
 
 shell::CommandGroupManifest group_entry(const GroupPermissions& group) {
-  shell::NamedPermissionSet set = default_set(group.default_members);
-  std::map<std::string, shell::CommandPermission, std::less<>> permissions;
+  shell::CommandGroupManifest entry;
+  entry.default_set = default_set(group.default_members);
+  entry.scope_schema = std::nullopt;
+  // The identifiers come in ascending order: the commands ascend, and "_" and "-" both sort
+  // below every letter, so the kebab-case forms keep that order; every "allow-" identifier
+  // sorts before every "deny-" one. Each permission is therefore added at the map's end.
+  auto& permissions = entry.permissions;
   for (std::string_view command : group.commands) {
     shell::CommandPermission p = allow_permission(command);
-    std::string key = p.identifier;
-    permissions.insert_or_assign(std::move(key), std::move(p));
+    permissions.emplace_hint(permissions.end(), p.identifier, std::move(p));
   }
   for (std::string_view command : group.commands) {
     shell::CommandPermission p = deny_permission(command);
-    std::string key = p.identifier;
-    permissions.insert_or_assign(std::move(key), std::move(p));
+    permissions.emplace_hint(permissions.end(), p.identifier, std::move(p));
   }
-  shell::CommandGroupManifest entry;
-  entry.default_set = std::move(set);
-  entry.permissions = std::move(permissions);
-  entry.scope_schema = std::nullopt;
   return entry;
 }
 
@@ -212,9 +213,9 @@ shell::PluginPermissionCatalog build_permission_catalog() {
   core.default_set = default_set(kCoreDefault);
   catalog.insert_or_assign("core", std::move(core));
 
+  // "core" sorts before every group key, and the group keys ascend.
   for (const GroupPermissions& group : kGroups) {
-    shell::CommandGroupManifest entry = group_entry(group);
-    catalog.insert_or_assign(std::string(group.key), std::move(entry));
+    catalog.emplace_hint(catalog.end(), std::string(group.key), group_entry(group));
   }
   return catalog;
 }

@@ -3,6 +3,8 @@
 #include "runtime/failure.h"
 #include "runtime/thread_identity.h"
 #include "shell/bridge_script.h"
+#include "shell/commands/event_group.h"
+#include "shell/commands/menu_group.h"
 #include "shell/core_groups.h"
 #include "shell/origins.h"
 
@@ -47,13 +49,20 @@ Status Application::create_window(const WindowDescription& description) {
   if (Status made = backend_->create_window(WindowOptions{description, icon}); !made) return made;
   windows_.push_back(description.label);
 
-  std::vector<std::string> scripts{init_script(invoke_key())};
+  // The page side of events rides in the bridge's script, so every frame that can invoke can
+  // also take its deliveries.
+  std::vector<std::string> scripts{init_script(invoke_key()) + "\n" + std::string(kEventScriptSource)};
   if (context_.extra_init_scripts) {
     for (std::string_view script : *context_.extra_init_scripts) scripts.emplace_back(script);
   }
-  return backend_->create_webview(WebViewOptions{
-      description.label, description.label, description, window_address(description.url), std::move(scripts),
-      context_.configuration.identifier});
+  if (Status made = backend_->create_webview(WebViewOptions{description.label, description.label, description,
+                                                         window_address(description.url), std::move(scripts),
+                                                         context_.configuration.identifier});
+      !made) {
+    return made;
+  }
+  backend_->observe_window(description.label);
+  return Ok{};
 }
 
 void Application::on_first_start() {
@@ -83,8 +92,24 @@ LocalResponse Application::on_local_request(std::string_view host, std::string_v
 
 void Application::on_window_destroyed(std::string_view label) {
   std::erase(windows_, std::string(label));
+  // Each window holds one web view, under the window's label.
+  command_state_.events.forget_webview(label);
+  forget_window_menus(*this, label);
   // The last window gone is the exit request; nothing in this shell vetoes it.
   if (windows_.empty()) backend_->quit();
+}
+
+void Application::on_window_event(std::string_view label, const WindowEvent& event) {
+  emit_window_event(*this, label, event);
+}
+
+void Application::on_page_committed(std::string_view webview_label) {
+  // Listeners belong to the page that registered them; the next page starts without any.
+  command_state_.events.forget_webview(webview_label);
+}
+
+void Application::on_menu_activated(std::string_view window_label, ResourceId rid) {
+  menu_activated(*this, window_label, rid);
 }
 
 }  // namespace nurt::shell

@@ -15,6 +15,7 @@
 #include "shell/builder.h"
 #include "shell/channel_store.h"
 #include "shell/command_registry.h"
+#include "shell/commands/command_state.h"
 
 namespace nurt::shell {
 
@@ -39,6 +40,11 @@ class Application final : private BackendDelegate {
   const InvokeKey& invoke_key() const { return builder_.invoke_key(); }
   const OwnCommandHandler& own_commands() const { return builder_.own_commands(); }
   ChannelStore& channels() { return channels_; }
+  // The toolkit, for the command groups.
+  Backend& backend() { return *backend_; }
+  const Backend& backend() const { return *backend_; }
+  // What the command groups keep between calls.
+  CommandState& command_state() { return command_state_; }
   // Labels of the windows that exist, in the order they were created.
   const std::vector<std::string>& window_labels() const { return windows_; }
 
@@ -51,12 +57,16 @@ class Application final : private BackendDelegate {
   BridgeOutcome on_bridge_request(const RawBridgeRequest& request) override;
   LocalResponse on_local_request(std::string_view host, std::string_view path) const override;
   void on_window_destroyed(std::string_view label) override;
+  void on_window_event(std::string_view label, const WindowEvent& event) override;
+  void on_page_committed(std::string_view webview_label) override;
+  void on_menu_activated(std::string_view window_label, ResourceId rid) override;
 
   std::unique_ptr<Backend> backend_;
   Builder builder_;
   ApplicationContext context_;
   CommandRegistry registry_;
   ChannelStore channels_;
+  CommandState command_state_;
   std::vector<std::string> windows_;
 };
 

@@ -4,12 +4,15 @@
 // on GTK 3 and WebKitGTK; tests use a fake.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/result.h"
 #include "shell/bridge_road.h"
+#include "shell/commands/menu_layout.h"
+#include "shell/commands/window_types.h"
 #include "shell/icon_image.h"
 #include "shell/local_origin.h"
 #include "shell/window_description.h"
@@ -27,6 +30,13 @@ class BackendDelegate {
   virtual LocalResponse on_local_request(std::string_view host, std::string_view path) const = 0;
   // The window `label` is gone, by the user or otherwise. Main thread.
   virtual void on_window_destroyed(std::string_view label) = 0;
+  // Something happened to an observed window. Main thread.
+  virtual void on_window_event(std::string_view label, const WindowEvent& event) = 0;
+  // The web view `webview_label` shows a new document: the page before it is gone. Main thread.
+  virtual void on_page_committed(std::string_view webview_label) = 0;
+  // The user activated the entry `rid` of a menu shown in window `window_label` (not a
+  // predefined one: the backend carries those out itself). Main thread, after the menu closed.
+  virtual void on_menu_activated(std::string_view window_label, ResourceId rid) = 0;
 };
 
 struct WindowOptions {
@@ -57,6 +67,32 @@ class Backend {
   virtual Status create_window(const WindowOptions& options) = 0;
   // Creates the web view inside the existing window `options.window_label` and starts its load.
   virtual Status create_webview(const WebViewOptions& options) = 0;
+
+  // What the command groups need of the toolkit; main thread only.
+  // Starts reporting the window's events and its web view's new documents to the delegate.
+  virtual void observe_window(std::string_view label) = 0;
+  // Runs `script` in the main frame of web view `webview_label`, without waiting; false when
+  // no such web view exists.
+  virtual bool evaluate_script(std::string_view webview_label, const std::string& script) = 0;
+  // The state of window `label`; nothing when it does not exist.
+  virtual std::optional<WindowState> window_state(std::string_view label) const = 0;
+  // Every monitor of the display, in the toolkit's order.
+  virtual std::vector<MonitorInfo> monitors() const = 0;
+  // The monitor that shows most of window `label`; nothing when there is no such window.
+  virtual std::optional<MonitorInfo> window_monitor(std::string_view label) const = 0;
+  // Where the pointer is on the screen; nothing when the display has no pointer.
+  virtual std::optional<PhysicalPosition> cursor_position() const = 0;
+  // Maximises window `label`, or restores it when it is maximised. Error when it does not exist.
+  virtual Status toggle_maximize(std::string_view label) = 0;
+  // Every web view, in the order they were created.
+  virtual std::vector<WebViewInfo> all_webviews() const = 0;
+  // Where web view `label` sits in its window and how large it is; nothing when it does not exist.
+  virtual std::optional<WebViewGeometry> webview_geometry(std::string_view label) const = 0;
+  // Shows `menu` as the menu bar of window `label` in place of any before; nullptr removes it.
+  virtual Status set_window_menu(std::string_view label, const MenuLayout* menu) = 0;
+  // Pops `menu` up over window `label`, at `position` (in the client area) or
+  // at the pointer.
+  virtual Status popup_menu(std::string_view label, const MenuLayout& menu, std::optional<PhysicalPosition> position) = 0;
 };
 
 }  // namespace nurt::shell

@@ -59,8 +59,9 @@ TEST_F(BridgeRoad, AnswersAndRefusesAsTheRoadSays) {
       {"plugin:app|identifier", kLocal, "main", K::answer, "org.example.test", ""},
       // Granted, but the group does not know the command, or the group does not exist.
       {"plugin:app|register_listener", kLocal, "main", K::refusal, nullptr, "Command register_listener not found"},
-      {"plugin:window|title", kLocal, "main", K::refusal, nullptr, "Command title not found"},
       {"plugin:tray|new", kLocal, "main", K::refusal, nullptr, "plugin tray not found"},
+      // Granted and served: the window group answers, here about a window that was never made.
+      {"plugin:window|title", kLocal, "main", K::refusal, nullptr, "window main not found"},
       // Not granted: the full name in the refusal.
       {"plugin:window|set_title", kLocal, "main", K::refusal, nullptr, "Command plugin:window|set_title not allowed by ACL"},
       {"plugin:tray|set_icon", kLocal, "main", K::refusal, nullptr, "Command plugin:tray|set_icon not allowed by ACL"},

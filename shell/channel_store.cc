@@ -4,9 +4,9 @@
 
 namespace nurt::shell {
 
-std::uint32_t ChannelStore::open(std::string webview_label, PageOrigin origin) {
+std::uint32_t ChannelStore::open(std::string webview_label, PageOrigin origin, Lifetime lifetime) {
   std::uint32_t id = next_id_++;
-  channels_.emplace(id, Channel{std::move(webview_label), std::move(origin)});
+  channels_.emplace(id, Channel{std::move(webview_label), std::move(origin), lifetime});
   return id;
 }
 
@@ -24,7 +24,9 @@ std::optional<nlohmann::json> ChannelStore::take(std::uint32_t id, std::string_v
   if (it == channels_.end()) return std::nullopt;
   const Channel& c = it->second;
   if (c.webview_label != webview_label || c.origin.kind != origin.kind || c.origin.url != origin.url) return std::nullopt;
-  return std::exchange(it->second.queue, nlohmann::json::array());
+  nlohmann::json messages = std::exchange(it->second.queue, nlohmann::json::array());
+  if (c.lifetime == Lifetime::one_take) channels_.erase(it);
+  return messages;
 }
 
 CommandGroup channel_group() {

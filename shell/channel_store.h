@@ -27,19 +27,25 @@ inline constexpr std::string_view kChannelFetchCommand = "plugin:__channel__|fet
 // Main thread only, like the handlers that use it.
 class ChannelStore {
  public:
+  // A channel that stays open until closed, or one that holds a whole answer and is released
+  // once the page has taken it, so answers nobody collects more than once cannot pile up.
+  enum class Lifetime { until_closed, one_take };
+
   // A channel for the page of `origin` in web view `webview_label`; ids are never reused.
-  std::uint32_t open(std::string webview_label, PageOrigin origin);
+  std::uint32_t open(std::string webview_label, PageOrigin origin, Lifetime lifetime = Lifetime::until_closed);
   // Queues `message`; false when `id` is not open.
   bool send(std::uint32_t id, nlohmann::json message);
   void close(std::uint32_t id);
-  // The queued messages, oldest first, as one array, and the queue emptied. Nothing when `id`
-  // is not open or belongs to another web view or origin.
+  std::size_t open_count() const { return channels_.size(); }
+  // The queued messages, oldest first, as one array, and the queue emptied (a one-take channel
+  // is released). Nothing when `id` is not open or belongs to another web view or origin.
   std::optional<nlohmann::json> take(std::uint32_t id, std::string_view webview_label, const PageOrigin& origin);
 
  private:
   struct Channel {
     std::string webview_label;
     PageOrigin origin;
+    Lifetime lifetime;
     nlohmann::json queue = nlohmann::json::array();
   };
   std::uint32_t next_id_ = 1;

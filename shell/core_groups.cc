@@ -2,14 +2,27 @@
 
 #include "shell/application.h"
 #include "shell/channel_store.h"
+#include "shell/commands/app_group.h"
+#include "shell/commands/event_group.h"
+#include "shell/commands/image_group.h"
+#include "shell/commands/menu_group.h"
+#include "shell/commands/path_group.h"
+#include "shell/commands/resources_group.h"
+#include "shell/commands/webview_group.h"
+#include "shell/commands/window_group.h"
 
 namespace nurt::shell {
 namespace {
 
 CommandGroup make_group(std::string_view name) {
+  if (name == "path") return path_group();
+  if (name == "event") return event_group();
+  if (name == "window") return window_group();
+  if (name == "webview") return webview_group();
   if (name == "app") return app_group();
-  // The commands of the other core groups are added to their tables here as they are built;
-  // until then a granted call reaches the group and is answered as not found.
+  if (name == "resources") return resources_group();
+  if (name == "image") return image_group();
+  if (name == "menu") return menu_group();
   return CommandGroup{std::string(name)};
 }
 
@@ -21,20 +34,6 @@ Status add(CommandRegistry& registry, CommandGroup group) {
 }
 
 }  // namespace
-
-CommandGroup app_group() {
-  CommandGroup group{"app"};
-  group.add("name", [](const nlohmann::json&, InvokeContext& call) -> Result<nlohmann::json> {
-    return nlohmann::json(call.app.context().package.name);
-  });
-  group.add("version", [](const nlohmann::json&, InvokeContext& call) -> Result<nlohmann::json> {
-    return nlohmann::json(call.app.context().package.version.to_string());
-  });
-  group.add("identifier", [](const nlohmann::json&, InvokeContext& call) -> Result<nlohmann::json> {
-    return nlohmann::json(call.app.context().configuration.identifier);
-  });
-  return group;
-}
 
 Status register_core_groups(CommandRegistry& registry) {
   for (std::string_view name : kCoreGroupOrder) {

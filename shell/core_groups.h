@@ -15,9 +15,7 @@ inline constexpr std::array<std::string_view, 8> kCoreGroupOrder = {
 };
 
 // Registers every core group, then the channel group. An error names the group that failed.
+// Each group is in its own file under shell/commands.
 Status register_core_groups(CommandRegistry& registry);
-
-// The app group: the application's identity and version.
-CommandGroup app_group();
 
 }  // namespace nurt::shell

@@ -30,6 +30,9 @@ class Url {
   bool operator==(const Url&) const = default;
 
  private:
+  // One pass of GLib's parser, without the check that the result reads back the same.
+  static Result<Url> parse_once(std::string_view text);
+
   std::string scheme_, host_, path_, text_;
   std::optional<std::uint16_t> port_;
   std::optional<std::string> query_, fragment_;

@@ -26,7 +26,13 @@ TEST(Url, ParsesAnAbsoluteAddressIntoItsParts) {
 
 TEST(Url, RejectsWhatIsNotAnAbsoluteUrl) {
   const std::string_view bads[] = {"", "account", "/account", "https://exa mple.org/", "https://[::1/",
-                               "http://host:99999/", std::string_view("https://a\0b/", 12)};
+                               "http://host:99999/", std::string_view("https://a\0b/", 12),
+                               // dot segments leave "//h/x", which would read as a host
+                               "data:/..//h/x", "a:/.//b",
+                               // escapes in the host that decode to what a host cannot hold
+                               "http://a%2Fb/c", "http://a%20b/", "http://a%40b/", "http://a%3Fb/",
+                               // two "@": a browser would take the host after the last one
+                               "https://a@b@example.org/"};
   for (std::string_view bad : bads) {
     SCOPED_TRACE(bad);
     auto u = Url::parse(bad);

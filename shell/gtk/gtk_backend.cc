@@ -82,7 +82,25 @@ gboolean on_zoom_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
   return TRUE;
 }
 
+// Whether this machine has a GPU render node the engine could use.
+bool has_render_node() {
+  g_autoptr(GDir) dri = g_dir_open("/dev/dri", 0, nullptr);
+  if (dri == nullptr) return false;
+  while (const char* name = g_dir_read_name(dri)) {
+    if (!g_str_has_prefix(name, "renderD")) continue;
+    g_autofree char* path = g_build_filename("/dev/dri", name, nullptr);
+    if (g_access(path, R_OK | W_OK) == 0) return true;
+  }
+  return false;
+}
+
 void apply_webview_settings(WebKitSettings* settings, const WindowDescription& d) {
+  // Without a GPU the engine composites in software, which here nearly doubled the time to the
+  // first frame and the memory of its web process; drawing without compositing is faster and
+  // smaller. With a render node the engine's own policy stays.
+  if (!has_render_node()) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   if (d.user_agent) webkit_settings_set_user_agent(settings, d.user_agent->c_str());
   webkit_settings_set_enable_developer_extras(settings, d.devtools.value_or(false) ? TRUE : FALSE);
   webkit_settings_set_enable_javascript(settings, d.javascript_disabled ? FALSE : TRUE);

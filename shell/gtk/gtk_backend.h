@@ -24,6 +24,21 @@ class GtkBackend final : public Backend {
   Status create_window(const WindowOptions& options) override;
   Status create_webview(const WebViewOptions& options) override;
 
+  // gtk_window_events.cc
+  void observe_window(std::string_view label) override;
+  bool evaluate_script(std::string_view webview_label, const std::string& script) override;
+  // gtk_window_queries.cc
+  std::optional<WindowState> window_state(std::string_view label) const override;
+  std::vector<MonitorInfo> monitors() const override;
+  std::optional<MonitorInfo> window_monitor(std::string_view label) const override;
+  std::optional<PhysicalPosition> cursor_position() const override;
+  Status toggle_maximize(std::string_view label) override;
+  std::vector<WebViewInfo> all_webviews() const override;
+  std::optional<WebViewGeometry> webview_geometry(std::string_view label) const override;
+  // gtk_menu.cc
+  Status set_window_menu(std::string_view label, const MenuLayout* menu) override;
+  Status popup_menu(std::string_view label, const MenuLayout& menu, std::optional<PhysicalPosition> position) override;
+
  private:
   std::unique_ptr<BackendNative> native_;
 };

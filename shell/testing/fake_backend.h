@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,33 @@ class FakeBackend final : public Backend {
   void quit() override;
   Status create_window(const WindowOptions& options) override;
   Status create_webview(const WebViewOptions& options) override;
+
+  // The toolkit as the command groups see it. A created window starts with a state made from
+  // its description; tests change these at will.
+  std::map<std::string, WindowState, std::less<>> window_states;
+  std::vector<MonitorInfo> monitor_list;
+  std::map<std::string, std::size_t, std::less<>> window_monitor_index;  // into monitor_list
+  std::optional<PhysicalPosition> pointer;
+  std::map<std::string, WebViewGeometry, std::less<>> webview_geometries;
+
+  // What the groups did.
+  std::vector<std::string> observed;
+  std::vector<std::pair<std::string, std::string>> scripts;  // (web view, script)
+  std::vector<std::string> maximize_toggles;
+  std::map<std::string, std::optional<MenuLayout>, std::less<>> menu_bars;  // nullopt: removed
+  std::vector<std::pair<std::string, MenuLayout>> popups;
+
+  void observe_window(std::string_view label) override;
+  bool evaluate_script(std::string_view webview_label, const std::string& script) override;
+  std::optional<WindowState> window_state(std::string_view label) const override;
+  std::vector<MonitorInfo> monitors() const override;
+  std::optional<MonitorInfo> window_monitor(std::string_view label) const override;
+  std::optional<PhysicalPosition> cursor_position() const override;
+  Status toggle_maximize(std::string_view label) override;
+  std::vector<WebViewInfo> all_webviews() const override;
+  std::optional<WebViewGeometry> webview_geometry(std::string_view label) const override;
+  Status set_window_menu(std::string_view label, const MenuLayout* menu) override;
+  Status popup_menu(std::string_view label, const MenuLayout& menu, std::optional<PhysicalPosition> position) override;
 };
 
 }  // namespace nurt::shell::testing

@@ -1,0 +1,41 @@
+// The event group: pages listen for events and emit them to each other, and the shell emits
+// its window events and menu activations the same way. Deliveries go to the page's handlers
+// through its event script (event_script.js), which the shell adds to every frame.
+//
+//   listen {event, target?, handler}  -> listener id; handler is the page's callback id
+//   unlisten {event, eventId}         -> null
+//   emit {event, payload?}            -> null; to every listener of the event
+//   emit_to {target, event, payload?} -> null; target {"kind": "Any" | "Window" | "WebView", "label"}
+//
+// Event names hold only letters, digits, "-", "/", ":" and "_" (see event_name.h). The
+// shell's own events:
+//   "window:resized" {width, height}   "window:moved" {x, y}   "window:focus"   "window:blur"
+//   "window:close-requested"   "window:theme-changed" "light" | "dark"
+//   "window:scale-changed" {scaleFactor, size}   "menu:activated" {id, rid, checked?}
+// each sent to the window it concerns.
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/command_registry.h"
+#include "shell/commands/event_hub.h"
+#include "shell/commands/window_types.h"
+
+namespace nurt::shell {
+
+class Application;
+
+// The page side, embedded from event_script.js.
+extern const std::string_view kEventScriptSource;
+
+CommandGroup event_group();
+
+// Hands `event` to every listener `target` reaches. `event` must be a valid event name.
+void emit_event(Application& app, std::string_view event, const EventTarget& target, const nlohmann::json& payload);
+
+// The shell's event for what happened to window `label`.
+void emit_window_event(Application& app, std::string_view label, const WindowEvent& event);
+
+}  // namespace nurt::shell

@@ -1,0 +1,116 @@
+#include "shell/commands/image_group.h"
+
+#include <limits>
+#include <memory>
+
+#include "shell/application.h"
+#include "shell/bridge_request.h"
+#include "shell/commands/group_support.h"
+#include "shell/commands/image_resource.h"
+#include "shell/icon_image.h"
+
+namespace nurt::shell {
+namespace {
+
+using nlohmann::json;
+
+std::string base64(std::span<const std::uint8_t> bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    std::uint32_t v = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+    for (int shift : {18, 12, 6, 0}) out += kAlphabet[(v >> shift) & 63];
+  }
+  if (std::size_t rest = bytes.size() - i; rest > 0) {
+    std::uint32_t v = std::uint32_t{bytes[i]} << 16 | (rest == 2 ? std::uint32_t{bytes[i + 1]} << 8 : 0);
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+Result<json> keep(Application& app, DecodedImage image) {
+  Result<ResourceId> rid = app.command_state().resources.add(std::make_shared<ImageResource>(std::move(image)));
+  if (!rid) return std::move(rid).error();
+  return json(*rid);
+}
+
+Result<std::shared_ptr<ImageResource>> image_field(PayloadReader& in, Application& app) {
+  ResourceId rid = in.resource_id("rid");
+  if (Status s = in.finish(); !s) return std::move(s).error();
+  Result<std::shared_ptr<ImageResource>> image = app.command_state().resources.get<ImageResource>(rid);
+  if (!image) return about_field("rid", image.error());
+  return image;
+}
+
+Result<json> make(const json& payload, InvokeContext& call) {
+  PayloadReader in(payload);
+  std::vector<std::uint8_t> rgba = in.bytes("rgba", kMaxBridgeBodyBytes);
+  auto width = static_cast<std::uint32_t>(in.unsigned_integer("width", 1, std::numeric_limits<std::uint32_t>::max()));
+  auto height = static_cast<std::uint32_t>(in.unsigned_integer("height", 1, std::numeric_limits<std::uint32_t>::max()));
+  if (Status s = in.finish(); !s) return std::move(s).error();
+  if (std::uint64_t{width} * height > kMaxImagePixels) {
+    return Error("InvalidImage", "an image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                     " pixels is larger than " + std::to_string(kMaxImagePixels) + " pixels");
+  }
+  if (Status s = IconImage{rgba, width, height}.check(); !s) return about_field("rgba", s.error());
+  return keep(call.app, DecodedImage{std::move(rgba), width, height});
+}
+
+Result<json> from_bytes(const json& payload, InvokeContext& call) {
+  PayloadReader in(payload);
+  std::vector<std::uint8_t> bytes = in.bytes("bytes", kMaxBridgeBodyBytes);
+  if (Status s = in.finish(); !s) return std::move(s).error();
+  Result<DecodedImage> image = decode_image(bytes);
+  if (!image) return about_field("bytes", image.error());
+  return keep(call.app, std::move(image).value());
+}
+
+Result<json> from_path(const json& payload, InvokeContext& call) {
+  PayloadReader in(payload);
+  std::string path = in.string("path");
+  if (Status s = in.finish(); !s) return std::move(s).error();
+  Result<DecodedImage> image = decode_image_file(path);
+  if (!image) return about_field("path", image.error());
+  return keep(call.app, std::move(image).value());
+}
+
+Result<json> size(const json& payload, InvokeContext& call) {
+  PayloadReader in(payload);
+  Result<std::shared_ptr<ImageResource>> image = image_field(in, call.app);
+  if (!image) return std::move(image).error();
+  const DecodedImage& d = (*image)->image();
+  return json{{"width", d.width}, {"height", d.height}};
+}
+
+Result<json> rgba(const json& payload, InvokeContext& call) {
+  PayloadReader in(payload);
+  Result<std::shared_ptr<ImageResource>> image = image_field(in, call.app);
+  if (!image) return std::move(image).error();
+  std::span<const std::uint8_t> pixels = (*image)->image().rgba;
+  if (pixels.size() <= kInlineRgbaBytes) return json(pixels);
+  std::uint32_t channel =
+      call.app.channels().open(std::string(call.webview_label), call.origin, ChannelStore::Lifetime::one_take);
+  for (std::size_t at = 0; at < pixels.size(); at += kRgbaChunkBytes) {
+    (void)call.app.channels().send(channel, base64(pixels.subspan(at, std::min(kRgbaChunkBytes, pixels.size() - at))));
+  }
+  return json{{"channel", channel}, {"length", pixels.size()}, {"encoding", "base64"}};
+}
+
+}  // namespace
+
+CommandGroup image_group() {
+  CommandGroup group{"image"};
+  group.add("new", make);
+  group.add("from_bytes", from_bytes);
+  group.add("from_path", from_path);
+  group.add("size", size);
+  group.add("rgba", rgba);
+  return group;
+}
+
+}  // namespace nurt::shell

@@ -1,0 +1,42 @@
+// The menu group: menus, submenus and items as resources, shown as a window's menu bar or
+// popped up, with activations sent to the page as "menu:activated" events.
+//
+//   new {kind, options?}           -> {rid, id}. kind: Menu, Submenu, MenuItem, Check, Icon,
+//        Predefined. options: id (default: the rid as text), text (Submenu, MenuItem, Check,
+//        Icon; optional for Predefined), enabled, accelerator ("CmdOrCtrl+S"), checked
+//        (Check), icon (an image rid, Icon), item (Predefined: Separator, Copy, Cut, Paste,
+//        SelectAll, Undo, Redo, Minimize, Maximize, Fullscreen, CloseWindow, Quit),
+//        items (Menu, Submenu: item rids to hold from the start)
+//   append / prepend {rid, items}, insert {rid, items, position}   -> null
+//   remove {rid, item}             -> null
+//   remove_at {rid, position}      -> the removed item, described
+//   items {rid}                    -> [item, ...]; an item is {rid, kind, id, text?, ...}
+//   get {rid, id}                  -> the item with that id, at any depth, or null
+//   text / set_text, is_enabled / set_enabled, is_checked / set_checked,
+//   set_accelerator {rid, accelerator: text | null}, set_icon {rid, icon: rid | null}
+//   create_default                 -> {rid, id}: File, Edit, View and Window submenus
+//   popup {rid, window?, at?: {x, y}}  -> null; physical pixels in the window, else at the pointer
+//   set_as_window_menu {rid, window?}  -> the rid of the menu it replaces, or null
+//   set_as_app_menu {rid}          -> the same, for the menu of every window without its own
+//   set_as_windows_menu_for_nsapp, set_as_help_menu_for_nsapp {rid}  -> null (see the .cc)
+// A menu that is shown follows every later change to it.
+#pragma once
+
+#include <string_view>
+
+#include "shell/command_registry.h"
+#include "shell/commands/resource_table.h"
+
+namespace nurt::shell {
+
+class Application;
+
+CommandGroup menu_group();
+
+// The user activated entry `rid` of a menu over window `window_label`.
+void menu_activated(Application& app, std::string_view window_label, ResourceId rid);
+
+// Window `label` is gone: its menus are no longer shown.
+void forget_window_menus(Application& app, std::string_view label);
+
+}  // namespace nurt::shell

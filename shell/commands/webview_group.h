@@ -1,0 +1,15 @@
+// The webview group's queries, in physical pixels.
+//
+//   get_all_webviews            -> [{"label": "main", "windowLabel": "main"}, ...]
+//   webview_position {label?}   -> {x, y} in its window's client area
+//   webview_size {label?}       -> {width, height}
+// Without a label they answer for the calling page's web view.
+#pragma once
+
+#include "shell/command_registry.h"
+
+namespace nurt::shell {
+
+CommandGroup webview_group();
+
+}  // namespace nurt::shell
