@@ -79,6 +79,12 @@ def resident_kib(pid):
     raise RuntimeError(f"no VmRSS for {pid}")
 
 
+def runs_under_a_sanitizer(pid):
+    """True when the process has a sanitizer's run-time library loaded."""
+    maps = (Path("/proc") / str(pid) / "maps").read_text()
+    return any(name in maps for name in ("libasan", "libtsan", "libmsan"))
+
+
 def open_descriptors(pid):
     return len(list((Path("/proc") / str(pid) / "fd").iterdir()))
 

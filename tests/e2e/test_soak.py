@@ -14,7 +14,7 @@ import unittest
 
 from nurt_harness import Page, Session
 
-from e2e_support import open_descriptors, page, program, resident_kib, service_host, web_process
+from e2e_support import open_descriptors, page, program, resident_kib, runs_under_a_sanitizer, service_host, web_process
 
 ROUNDS = int(os.environ.get("NURT_SOAK_ROUNDS", "20"))
 CALLS_PER_ROUND = int(os.environ.get("NURT_SOAK_CALLS_PER_ROUND", "5000"))
@@ -59,6 +59,7 @@ class SoakTest(unittest.TestCase):
         try:
             cls.app = cls.session.launch([program("NURT_LOCAL_ROAD"), "/soak.html"])
             cls.window = cls.session.display.wait_for_window("NURT", timeout=60)
+            cls.sanitized = runs_under_a_sanitizer(cls.app.pid)
             web = None
             for index in range(ROUNDS):
                 report = cls.session.server.wait_report(timeout=180).data
@@ -100,6 +101,8 @@ class SoakTest(unittest.TestCase):
                 self.assertEqual(r["remote"], {"refused": CALLS_PER_ROUND, "wrong": 0})
 
     def test_the_programs_resident_memory_stays_flat(self):
+        if self.sanitized:
+            self.skipTest("a sanitizer's allocator holds freed memory back: the figures say nothing of the program")
         kib = self.after_warm_up("app_kib")
         self.assertLessEqual(max(kib) - min(kib), FLAT_KIB, kib)
 

@@ -64,7 +64,9 @@ class StandardErrorTest(unittest.TestCase):
     writes its line for a wrong key: nothing else changes."""
 
     def run_with_standard_error(self, session, kind):
-        with tempfile.TemporaryDirectory() as home:
+        # The engine's processes may still write in the home folder for a moment after the
+        # program ends, so it is removed only when they are gone.
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
             argv = session.namespace.command([program("NURT_EXECUTABLE")])
             env = session.environment(Path(home))
             options = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "start_new_session": True}
@@ -86,9 +88,11 @@ class StandardErrorTest(unittest.TestCase):
                 window.wait_gone(timeout=30)
                 return proc.wait(timeout=30), report
             finally:
-                if proc.poll() is None:
+                try:
                     os.killpg(proc.pid, signal.SIGKILL)
-                    proc.wait()
+                except ProcessLookupError:
+                    pass
+                proc.wait()
 
     def test_the_program_runs_and_ends_as_ever(self):
         for kind in ("closed", "broken pipe", "full device"):
