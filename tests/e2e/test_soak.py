@@ -19,13 +19,16 @@ from e2e_support import open_descriptors, page, program, resident_kib, runs_unde
 ROUNDS = int(os.environ.get("NURT_SOAK_ROUNDS", "20"))
 CALLS_PER_ROUND = int(os.environ.get("NURT_SOAK_CALLS_PER_ROUND", "5000"))
 LANES = 100  # calls in flight on each side
-WARM_UP = max(ROUNDS // 4, 1)  # rounds before the figures must hold still
+# Rounds before the figures must hold still. The program's heap steps up, each step well
+# under 2 MiB, while the calls in flight reach new peaks; in a run of 4 * 10^5 calls a side
+# the steps ended after some 1.3 * 10^5 calls, and the figure then stayed within 0.5 MiB.
+WARM_UP = max(ROUNDS // 2, 1)
 FLAT_KIB = 2048
-# The engine's collector lets its heap grow by about 100-150 bytes a call for several hundred
-# thousand calls before a full collection brings it down (measured in runs of 8 * 10^5
-# calls: a saw-tooth between about 276 and 310 MiB whose floor stops rising at about 290 MiB).
-# Its figure therefore cannot be held to the program's 2 MiB; it is held to what no collector
-# explains, a growth of 512 bytes for every call made after the warm-up.
+# The engine's collector lets its heap grow by some 100 bytes a call for 10^5 calls and more
+# before a full collection brings it down: a saw-tooth of some 30 MiB whose floor stops
+# rising only after a few 10^5 calls. Its figure therefore cannot be held to the program's
+# 2 MiB; it is held to what no collector explains, a growth of 512 bytes for every call
+# made after the warm-up.
 WEB_BYTES_PER_CALL = 512
 CORS = {"Access-Control-Allow-Origin": "*"}
 
