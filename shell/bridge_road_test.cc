@@ -141,7 +141,7 @@ TEST_F(BridgeRoad, ChannelFetchSkipsTheTableButServesOnlyTheChannelsOwner) {
   EXPECT_EQ(bad.refusal, "channel fetch takes {\"id\": <channel id>}");
 }
 
-TEST_F(BridgeRoad, AThousandRequestsAtOnceAreEachAnswered) {
+TEST_F(BridgeRoad, AThousandRequestsOneAfterAnotherAreEachAnswered) {
   std::string body = nlohmann::json{{"cmd", "plugin:app|version"}, {"key", key}}.dump();
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(send(body, kLocal).value, "1.2.3");
 }

@@ -17,7 +17,7 @@ namespace nurt::shell {
 // never returns: when the last window is gone the process ends with exit code 0, and a failure
 // raised inside the loop leaves from here as the unrecovered failure it is. Must be called on
 // the thread the process started on. Defined by the toolkit backend's library (shell/gtk),
-// whose backend it uses.
+// whose backend it uses, with the configuration's identifier as the program's name there.
 Status run(Builder builder, ApplicationContext context);
 
 // As `run`, on the given backend.

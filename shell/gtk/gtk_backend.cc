@@ -143,7 +143,8 @@ void keep_unexpected(BackendNative& native, std::exception_ptr escaped) noexcept
   if (native.loop) g_main_loop_quit(native.loop);
 }
 
-GtkBackend::GtkBackend() : native_(std::make_unique<BackendNative>()) {}
+GtkBackend::GtkBackend(std::string program_name)
+    : program_name_(std::move(program_name)), native_(std::make_unique<BackendNative>()) {}
 
 GtkBackend::~GtkBackend() {
   if (native_->loop) g_main_loop_unref(native_->loop);
@@ -151,10 +152,14 @@ GtkBackend::~GtkBackend() {
 
 Status GtkBackend::open(BackendDelegate& delegate) {
   native_->delegate = &delegate;
+  g_set_prgname(program_name_.c_str());
   // No arguments: the shell never reads the program's command line.
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     return Error("EventLoopCreation", "failed to initialise GTK: no display could be opened");
   }
+  // After the initialisation, which sets the class from the program name with its first
+  // letter raised.
+  gdk_set_program_class(program_name_.c_str());
   // GLib's main context wakes itself for its timeouts; the shell needs no wake-up thread.
   native_->loop = g_main_loop_new(nullptr, FALSE);
   return Ok{};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "shell/backend.h"
 
@@ -15,7 +16,10 @@ struct BackendNative;  // the GTK objects, defined in native.h
 
 class GtkBackend final : public Backend {
  public:
-  GtkBackend();
+  // `program_name` becomes the program's name and class in the toolkit, so the windows'
+  // class (WM_CLASS) is the same however the executable is named or started: the desktop
+  // matches it to the program's desktop entry.
+  explicit GtkBackend(std::string program_name);
   ~GtkBackend() override;
 
   Status open(BackendDelegate& delegate) override;
@@ -40,6 +44,7 @@ class GtkBackend final : public Backend {
   Status popup_menu(std::string_view label, const MenuLayout& menu, std::optional<PhysicalPosition> position) override;
 
  private:
+  std::string program_name_;
   std::unique_ptr<BackendNative> native_;
 };
 

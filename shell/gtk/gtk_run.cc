@@ -4,7 +4,8 @@
 namespace nurt::shell {
 
 Status run(Builder builder, ApplicationContext context) {
-  return run_on(std::make_unique<gtk::GtkBackend>(), std::move(builder), std::move(context));
+  auto backend = std::make_unique<gtk::GtkBackend>(context.configuration.identifier);
+  return run_on(std::move(backend), std::move(builder), std::move(context));
 }
 
 }  // namespace nurt::shell

@@ -23,6 +23,17 @@ def service_host():
     return os.environ.get("NURT_SERVICE_HOST", "nurt.app")
 
 
+def desktop_entry_value(key):
+    """A key's value in the product's desktop entry, as the source folder has it."""
+    path = Path(os.environ.get("NURT_DESKTOP_ENTRY", ""))
+    if not path.is_file():
+        raise RuntimeError(f"NURT_DESKTOP_ENTRY must name the desktop entry, got {str(path)!r}")
+    for line in path.read_text().splitlines():
+        if line.startswith(f"{key}="):
+            return line.split("=", 1)[1]
+    raise RuntimeError(f"{path} has no {key}")
+
+
 def granted_commands():
     """The keys of the product's grant table, as the product builds it."""
     out = subprocess.run([program("NURT_PRINT_GRANTS")], check=True, capture_output=True, text=True).stdout

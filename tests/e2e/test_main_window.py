@@ -2,11 +2,13 @@
 namespace: the window, the remote road of the bridge, and a user's close."""
 
 import sys
+import tempfile
 import unittest
+from pathlib import Path
 
 from nurt_harness import Session
 
-from e2e_support import account_page, acl, granted_commands, program, service_host
+from e2e_support import account_page, acl, desktop_entry_value, granted_commands, program, service_host
 
 # Besides every granted command: ungranted ones, an own command, the channel fetch (which
 # skips the table from any page) and a group the shell does not have.
@@ -34,13 +36,14 @@ class MainWindowTest(unittest.TestCase):
             cls.geometry = cls.window.geometry()
             cls.hints = cls.window.normal_hints()
             cls.icons = cls.window.icon_sizes()
+            cls.wm_class = cls.window.wm_class()
             cls.profile = cls.app.data_home / "app.nurt"
             cls.cache = cls.app.cache_home / "app.nurt"
             cls.profile_existed = cls.profile.is_dir()
             cls.cache_existed = cls.cache.is_dir()
             print(f"\nxwininfo:\n{cls.session.display.tool('xwininfo', '-id', str(cls.window.id))}", file=sys.stderr)
             print(cls.session.display.tool("xprop", "-id", str(cls.window.id), "WM_NAME", "_NET_WM_NAME",
-                                           "WM_NORMAL_HINTS", "WM_PROTOCOLS"), file=sys.stderr)
+                                           "WM_NORMAL_HINTS", "WM_PROTOCOLS", "WM_CLASS"), file=sys.stderr)
             cls.window.close()
             cls.exit_status = cls.app.wait(timeout=30)
             cls.stderr = cls.app.stderr()
@@ -62,6 +65,11 @@ class MainWindowTest(unittest.TestCase):
 
     def test_window_has_the_default_icon(self):
         self.assertEqual(self.icons, [(32, 32)])
+
+    def test_window_class_is_the_one_the_desktop_entry_names(self):
+        startup_class = desktop_entry_value("StartupWMClass")
+        self.assertEqual(startup_class, "app.nurt")
+        self.assertEqual(self.wm_class, (startup_class, startup_class))
 
     def test_profile_and_cache_folders_exist(self):
         self.assertTrue(self.profile_existed, self.profile)
@@ -94,6 +102,24 @@ class MainWindowTest(unittest.TestCase):
     def test_close_ends_the_process_with_zero(self):
         self.assertEqual(self.exit_status, 0, self.stderr)
         self.assertNotIn("dropped a request", self.stderr)
+
+
+class RenamedProgramTest(unittest.TestCase):
+    """The window's class does not follow the name the program was started under."""
+
+    def test_window_class_stays_the_desktop_entry_s(self):
+        with tempfile.TemporaryDirectory() as folder, \
+                Session(host=service_host(), pages={"/account": account_page([])}) as session:
+            renamed = Path(folder) / "renamed-program"
+            renamed.symlink_to(program("NURT_EXECUTABLE"))
+            app = session.launch([renamed])
+            window = session.display.wait_for_window("NURT", timeout=60)
+            print(session.display.tool("xprop", "-id", str(window.id), "WM_CLASS"), file=sys.stderr)
+            wm_class = window.wm_class()
+            window.close()
+            self.assertEqual(app.wait(timeout=30), 0, app.stderr())
+        startup_class = desktop_entry_value("StartupWMClass")
+        self.assertEqual(wm_class, (startup_class, startup_class))
 
 
 if __name__ == "__main__":

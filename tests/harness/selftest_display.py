@@ -37,6 +37,7 @@ class DisplayTest(unittest.TestCase):
         app, window = self.launch_probe()
         self.assertEqual(window.wm_name(), TITLE)
         self.assertEqual(window.title(), TITLE)  # no _NET_WM_NAME: WM_NAME stands in
+        self.assertEqual(window.wm_class(), ("xmessage", "Xmessage"))
         geometry = window.geometry()
         self.assertEqual((geometry.x, geometry.y), (50, 60))
         hints = window.normal_hints()

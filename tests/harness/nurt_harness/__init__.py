@@ -20,7 +20,7 @@ App: .pid .home .data_home .cache_home .poll() .wait(timeout) -> int .stop() .st
 Display(): .start() .stop() .name (":N") .env .server_messages() .top_level_windows() -> [Window]
   .find_windows(title) -> [Window]  .wait_for_window(title, timeout) -> Window
   .screenshot() -> Screenshot   .tool(*argv) -> str (an X tool's output)
-Window: .id .title() .wm_name() .pid() .geometry() -> Geometry .is_viewable()
+Window: .id .title() .wm_name() .wm_class() .pid() .geometry() -> Geometry .is_viewable()
   .normal_hints() -> SizeHints(min_size, max_size, ...) .icon_sizes() -> [(w, h)]
   .property_text(name) -> str  .close()  .wait_drawn(timeout) -> Screenshot  .wait_gone(timeout)
 Screenshot: .width .height .rgb .crop(geometry) .colours() .is_blank() .save_png(path)

@@ -215,18 +215,33 @@ class Window:
         """xprop's line(s) for one property, as it prints them."""
         return self._prop(name).strip()
 
-    def _text_property(self, name):
+    def _property_bytes(self, name):
         # Read as 8-bit numbers: xprop's own string form escapes some characters and not
         # others depending on the property's type and the locale, numbers are exact.
         out = self._prop(name, fmt="8c")
         match = re.search(rf"^{name}\((\w+)\) = (.*)$", out, re.MULTILINE)
         if not match:
+            return None, None
+        return match.group(1), bytes(int(v) for v in match.group(2).replace(",", " ").split())
+
+    def _text_property(self, name):
+        kind, data = self._property_bytes(name)
+        if data is None:
             return None
-        data = bytes(int(v) for v in match.group(2).replace(",", " ").split())
         # STRING is Latin-1; compound text agrees with it for Latin-1 titles, which is all
         # a client writes there when it also sets the UTF-8 _NET_WM_NAME.
-        return data.decode("utf-8" if match.group(1) == "UTF8_STRING" else "latin-1",
-                            errors="replace")
+        return data.decode("utf-8" if kind == "UTF8_STRING" else "latin-1", errors="replace")
+
+    def wm_class(self):
+        """WM_CLASS as (instance name, class name), or None when not set."""
+        _, data = self._property_bytes("WM_CLASS")
+        if data is None:
+            return None
+        # Two strings, each ending in a zero byte.
+        parts = data.split(b"\0")
+        if len(parts) != 3 or parts[2]:
+            raise HarnessError(f"WM_CLASS of {self} is not two terminated strings: {data!r}")
+        return parts[0].decode("latin-1"), parts[1].decode("latin-1")
 
     def wm_name(self):
         """WM_NAME, or None when not set."""
