@@ -14,8 +14,9 @@ shell::ApplicationContext create_application_context(shell::AssetTable table) {
 shell::ApplicationContext create_application_context_from(shell::AssetTable table, const ContextTexts& texts) {
   // The order of the steps is the order of construction, and so, in reverse, the order in
   // which a failure part-way releases what was built.
+  ConfigurationIdentity identity = build_identity();
   shell::WindowDescription main_window = build_main_window(texts.account_page);
-  shell::AppConfiguration configuration = build_configuration(std::move(main_window));
+  shell::AppConfiguration configuration = build_configuration(std::move(identity), std::move(main_window));
   std::unique_ptr<shell::AssetProvider> assets = make_asset_provider(std::move(table));
   shell::PackageDescription package = build_package_description(texts.version);
   shell::PluginPermissionCatalog catalog = build_permission_catalog();

@@ -21,6 +21,10 @@ std::string_view account_page_address() {
   return address;
 }
 
+ConfigurationIdentity build_identity() {
+  return {std::string(kProductName), std::string(kVersion), std::string(kIdentifier)};
+}
+
 shell::WindowDescription build_main_window(std::string_view address) {
   shell::WindowDescription w;
   w.label = kMainWindowLabel;
@@ -89,11 +93,11 @@ shell::WindowDescription build_main_window(std::string_view address) {
   return w;
 }
 
-shell::AppConfiguration build_configuration(shell::WindowDescription main_window) {
+shell::AppConfiguration build_configuration(ConfigurationIdentity identity, shell::WindowDescription main_window) {
   shell::AppConfiguration c;
-  c.product_name = std::string(kProductName);
-  c.version = std::string(kVersion);
-  c.identifier = kIdentifier;
+  c.product_name = std::move(identity.product_name);
+  c.version = std::move(identity.version);
+  c.identifier = std::move(identity.identifier);
 
   c.app.windows.push_back(std::move(main_window));
   // Security, tray icon and the app flags keep their empty forms.

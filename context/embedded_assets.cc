@@ -6,21 +6,25 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-#include "runtime/failure.h"
+#include "runtime/allocation_failure.h"
 
 namespace nurt::context {
 namespace {
 
+void* heap_allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
+void heap_release(void* block) { std::free(block); }
+
 // Exhausted memory ends the process, as everywhere else; it must not pass for a corrupt
 // stream and quietly turn into the fallback page.
-void* decoder_alloc(void*, std::size_t size) {
-  void* p = std::malloc(size);
-  if (p == nullptr) runtime::fatal_runtime_error("memory allocation of " + std::to_string(size) + " bytes failed");
+void* decoder_alloc(void* opaque, std::size_t size) {
+  void* p = static_cast<const DecoderMemory*>(opaque)->allocate(size);
+  if (p == nullptr) runtime::allocation_failed(size);
   return p;
 }
-void decoder_free(void*, void* p) { std::free(p); }
+void decoder_free(void* opaque, void* p) {
+  if (p != nullptr) static_cast<const DecoderMemory*>(opaque)->release(p);
+}
 
 struct DecoderDeleter {
   void operator()(BrotliDecoderState* s) const { BrotliDecoderDestroyInstance(s); }
@@ -28,10 +32,11 @@ struct DecoderDeleter {
 
 // The whole stream through 4,096-byte input and output buffers, into a buffer that starts at
 // the stream's length. Nothing when the stream is corrupt, cut short or followed by more bytes.
-std::optional<std::vector<std::uint8_t>> decode(shell::AssetBytes stream) {
+std::optional<std::vector<std::uint8_t>> decode(shell::AssetBytes stream, DecoderMemory memory) {
   constexpr std::size_t kBufferSize = 4096;
+  // The decoder keeps a pointer to `memory` until it is destroyed, before this returns.
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> state(
-      BrotliDecoderCreateInstance(decoder_alloc, decoder_free, nullptr));
+      BrotliDecoderCreateInstance(decoder_alloc, decoder_free, &memory));
   std::array<std::uint8_t, kBufferSize> input{};
   std::array<std::uint8_t, kBufferSize> output{};
   std::vector<std::uint8_t> decoded;
@@ -69,14 +74,14 @@ std::optional<std::vector<std::uint8_t>> decode(shell::AssetBytes stream) {
 
 class TableAssetProvider final : public shell::AssetProvider {
  public:
-  explicit TableAssetProvider(shell::AssetTable table) : table_(std::move(table)) {}
+  TableAssetProvider(shell::AssetTable table, DecoderMemory memory) : table_(std::move(table)), memory_(memory) {}
 
   void setup_assets(shell::Application&) override {}
 
   std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
     const shell::AssetBytes* stream = table_.asset_map.find(key);
     if (stream == nullptr) return std::nullopt;
-    return decode(*stream);
+    return decode(*stream, memory_);
   }
 
   std::span<const shell::AssetEntry> list_assets() const override { return table_.asset_map.entries; }
@@ -91,12 +96,15 @@ class TableAssetProvider final : public shell::AssetProvider {
 
  private:
   const shell::AssetTable table_;
+  const DecoderMemory memory_;
 };
 
 }  // namespace
 
-std::unique_ptr<shell::AssetProvider> make_asset_provider(shell::AssetTable table) {
-  return std::make_unique<TableAssetProvider>(std::move(table));
+DecoderMemory heap_decoder_memory() { return {heap_allocate, heap_release}; }
+
+std::unique_ptr<shell::AssetProvider> make_asset_provider(shell::AssetTable table, DecoderMemory memory) {
+  return std::make_unique<TableAssetProvider>(std::move(table), memory);
 }
 
 }  // namespace nurt::context

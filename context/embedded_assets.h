@@ -4,6 +4,7 @@
 //   std::optional<std::vector<std::uint8_t>> page = assets->find_asset("/index.html");
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "shell/asset_provider.h"
@@ -15,8 +16,21 @@ namespace nurt::context {
 // "offline" when the program was built. It refers to that data and owns nothing.
 shell::AssetTable embedded_asset_table();
 
+// Where the asset decoder takes its working memory from. `allocate` returns null when it has
+// none to give, and the process then ends as on any failed allocation; `release` takes back a
+// block that `allocate` gave.
+struct DecoderMemory {
+  void* (*allocate)(std::size_t size);
+  void (*release)(void* block);
+};
+
+// The C heap.
+DecoderMemory heap_decoder_memory();
+
 // The provider over `table`, which it keeps. `find_asset` decodes the stored Brotli stream on
-// every call and returns nothing, silently, for a stream that does not decode whole.
-std::unique_ptr<shell::AssetProvider> make_asset_provider(shell::AssetTable table);
+// every call, with working memory from `memory`, and returns nothing, silently, for a stream
+// that does not decode whole.
+std::unique_ptr<shell::AssetProvider> make_asset_provider(shell::AssetTable table,
+                                                          DecoderMemory memory = heap_decoder_memory());
 
 }  // namespace nurt::context

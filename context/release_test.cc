@@ -1,10 +1,15 @@
-// Context creation that fails part-way must release everything it built before the failure.
-// This program replaces the global allocation functions to count the heap blocks that are
-// live on the calling thread, and compares the count before and after a failed creation.
+// Context creation that fails part-way must release everything it built before the failure,
+// and a whole record releases its fields in the record's order. This program replaces the
+// global allocation functions to count the heap blocks that are live on the calling thread,
+// and to log the order in which they are released.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <iterator>
 #include <new>
+#include <optional>
 
 #include "context/application_context.h"
 #include "context/embedded_assets.h"
@@ -14,6 +19,12 @@ namespace {
 
 thread_local long live_blocks = 0;
 thread_local long blocks_allocated = 0;
+
+// The blocks released on the thread that opened the log, in order. Fixed storage, for
+// logging must not allocate.
+std::array<const void*, 1 << 16> released_blocks;
+std::size_t released_count = 0;
+thread_local bool logging_releases = false;
 
 void* counted_allocation(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
@@ -25,6 +36,7 @@ void* counted_allocation(std::size_t size) {
 
 void counted_release(void* p) noexcept {
   if (p == nullptr) return;
+  if (logging_releases && released_count < released_blocks.size()) released_blocks[released_count++] = p;
   --live_blocks;
   std::free(p);
 }
@@ -131,9 +143,41 @@ TEST_F(ContextRelease, TheAssetTableAllocatesNothingAndItsProviderIsOneBlock) {
   EXPECT_EQ(live_blocks, live_before);
 }
 
-TEST_F(ContextRelease, AFinishedRecordReleasesWhatItOwns) {
+TEST_F(ContextRelease, AFinishedRecordReleasesWhatItOwnsInTheRecordsOrder) {
   const long before = live_blocks;
-  { shell::ApplicationContext context = create_application_context(embedded_asset_table()); }
+  {
+    std::optional<shell::ApplicationContext> record = create_application_context(embedded_asset_table());
+    // Creation leaves two fields absent, and the package holds no block of its own; each gets
+    // one here, so that every field that can own something shows its place.
+    record->reserved_bytes = std::vector<std::uint8_t>(64);
+    record->package.name = std::string(64, 'n');
+    record->extra_init_scripts = std::vector<std::string_view>{"a", "b"};
+    // A block of each owning field, in the record's order; the icon owns nothing.
+    const void* const owned[] = {
+        record->configuration.app.windows.data(),
+        record->assets.get(),
+        record->reserved_bytes->data(),
+        record->package.name.data(),
+        record->command_authority.granted().begin()->second.data(),
+        record->extra_init_scripts->data(),
+    };
+
+    released_count = 0;
+    logging_releases = true;
+    record.reset();
+    logging_releases = false;
+    ASSERT_LT(released_count, released_blocks.size());
+
+    const void* const* first = released_blocks.data();
+    const void* const* last = first + released_count;
+    std::ptrdiff_t previous = -1;
+    for (std::size_t field = 0; field < std::size(owned); ++field) {
+      const std::ptrdiff_t at = std::find(first, last, owned[field]) - first;
+      ASSERT_LT(at, static_cast<std::ptrdiff_t>(released_count)) << "field " << field << ": its block was not released";
+      EXPECT_GT(at, previous) << "field " << field << " was released before the field ahead of it";
+      previous = at;
+    }
+  }
   EXPECT_EQ(live_blocks, before);
 }
 

@@ -1,11 +1,12 @@
 // The process's C++ heap: every form of the global operator new, replaced.
 //
-// A failed allocation is never handed back to the caller: it writes one line with the size
-// that was asked for, then the backtrace or the note, and aborts at once, so nothing unwinds
-// and nothing is released. A new-handler cannot do this, for it is not told the size; and
-// replacing the operators keeps `std::bad_alloc` out of the program altogether. The nothrow
-// forms follow the same rule, so that no caller goes on working in a process that has run
-// out of memory. The operators delete of the C++ library free what these return.
+// A failed allocation is never handed back to the caller: it takes the process's one road for
+// it (runtime/allocation_failure.h), which writes one line with the size that was asked for,
+// then the backtrace or the note, and aborts at once, so nothing unwinds and nothing is
+// released. A new-handler cannot do this, for it is not told the size; and replacing the
+// operators keeps `std::bad_alloc` out of the program altogether. The nothrow forms follow the
+// same rule, so that no caller goes on working in a process that has run out of memory. The
+// operators delete of the C++ library free what these return.
 //
 // They are weak, so that a test or benchmark program that counts allocations may put its own
 // operator in place of any of them.
@@ -13,29 +14,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "runtime/internal/report.h"
-#include "runtime/stderr.h"
+#include "runtime/allocation_failure.h"
 
 namespace nurt::runtime::internal {
 namespace {
-
-[[noreturn]] void allocation_failed(std::size_t size) noexcept {
-  // Nothing here may allocate: the line is formed on the stack.
-  char digits[24];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>('0' + size % 10);
-    size /= 10;
-  } while (size != 0);
-  {
-    ReportScope scope;
-    (void)write_stderr("memory allocation of ");
-    (void)write_stderr(std::string_view(first, static_cast<std::size_t>(digits + sizeof digits - first)));
-    (void)write_stderr(" bytes failed\n");
-    write_backtrace_or_note();
-  }
-  std::abort();
-}
 
 void* allocate(std::size_t size) noexcept {
   // Every allocation of zero bytes still gives a distinct pointer.

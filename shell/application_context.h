@@ -18,18 +18,23 @@
 namespace nurt::shell {
 
 struct ApplicationContext {
-  AppConfiguration configuration;
-  // The embedded frontend files, served at the local origin.
-  std::unique_ptr<AssetProvider> assets;
-  // Given to every window created without an icon of its own. The pixels are referred to.
-  std::optional<IconImage> default_window_icon;
-  // Kept by the shell until its state is released; nothing reads it.
-  std::optional<std::vector<std::uint8_t>> reserved_bytes;
-  PackageDescription package;
-  // Decides which commands a page may call; the bridge asks it for every request.
-  CommandAuthority command_authority;
+  // The fields are declared last to first: the record's order is configuration, assets,
+  // default_window_icon, reserved_bytes, package, command_authority, extra_init_scripts, and a
+  // whole record releases them in that order, which C++ gives by destroying members in reverse
+  // of their declaration.
+
   // Copied into the initialisation scripts of every web view when present.
   std::optional<std::vector<std::string_view>> extra_init_scripts;
+  // Decides which commands a page may call; the bridge asks it for every request.
+  CommandAuthority command_authority;
+  PackageDescription package;
+  // Kept by the shell until its state is released; nothing reads it.
+  std::optional<std::vector<std::uint8_t>> reserved_bytes;
+  // Given to every window created without an icon of its own. The pixels are referred to.
+  std::optional<IconImage> default_window_icon;
+  // The embedded frontend files, served at the local origin.
+  std::unique_ptr<AssetProvider> assets;
+  AppConfiguration configuration;
 
   ApplicationContext() = default;
   ApplicationContext(ApplicationContext&&) = default;
