@@ -64,6 +64,7 @@ Result<ObjectPtr<WebKitWebContext>> make_web_context(BackendNative& native, cons
   }
   ObjectPtr<WebKitWebContext> context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   register_shell_schemes(native, context.get());
+  ask_before_downloads(native, context.get());
   if (!d.incognito) native.contexts.emplace(key, context);
   return context;
 }
@@ -147,6 +148,7 @@ GtkBackend::GtkBackend(std::string program_name)
     : program_name_(std::move(program_name)), native_(std::make_unique<BackendNative>()) {}
 
 GtkBackend::~GtkBackend() {
+  dismiss_save_dialog(*native_);
   if (native_->loop) g_main_loop_unref(native_->loop);
 }
 

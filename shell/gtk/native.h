@@ -7,11 +7,13 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/failure.h"
 #include "shell/backend.h"
+#include "shell/download_policy.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/gtk/object_ptr.h"
 
@@ -25,6 +27,14 @@ struct NativeWindow {
   bool zoom_hotkeys = false;
 };
 
+// The save dialog open for a download (gtk_downloads.cc). There is at most one at a time.
+struct SaveDialog {
+  ObjectPtr<WebKitDownload> download;
+  ObjectPtr<GtkFileChooserNative> chooser;
+  GtkWindow* window = nullptr;  // the dialog's parent, watched so that its close dismisses the dialog
+  gulong window_destroyed = 0;
+};
+
 struct BackendNative {
   BackendDelegate* delegate = nullptr;
   GMainLoop* loop = nullptr;
@@ -33,6 +43,8 @@ struct BackendNative {
   std::vector<std::unique_ptr<NativeWindow>> windows;
   // One web context per profile folder; ephemeral ones are never shared.
   std::map<std::string, ObjectPtr<WebKitWebContext>> contexts;
+  DownloadPolicy downloads;
+  std::optional<SaveDialog> save_dialog;
 
   NativeWindow* find_window(std::string_view label);
   NativeWindow* find_by_view(WebKitWebView* view);
@@ -62,6 +74,12 @@ void at_callback_boundary(BackendNative& native, Body&& body) noexcept {
 
 // The two scheme handlers (gtk_schemes.cc), registered on every web context.
 void register_shell_schemes(BackendNative& native, WebKitWebContext* context);
+
+// Makes every download of `context` wait for the user's choice of a destination in a save
+// dialog (gtk_downloads.cc).
+void ask_before_downloads(BackendNative& native, WebKitWebContext* context);
+// Takes away the open save dialog, if any, and cancels its download.
+void dismiss_save_dialog(BackendNative& native);
 
 // Builds the GtkWindow for `options` (gtk_window.cc). Errors for what cannot be honoured at all.
 Result<GtkWindow*> build_window(BackendNative& native, const WindowOptions& options);

@@ -29,6 +29,7 @@ class NamespaceTest(unittest.TestCase):
         cls.session = Session(HOST, display=False, pages_dir=root, pages={
             "/account": "<!doctype html><title>Account</title>",
             "/teapot": Page(b"short and stout", "text/plain", 418, {"X-Kind": "pot"}),
+            "/cut": Page(b"0123456789", "text/plain", cut_after=4),
         }).start()
         print(f"\nharness start without display: {cls.session.start_seconds:.3f} s", file=sys.stderr)
 
@@ -89,6 +90,12 @@ class NamespaceTest(unittest.TestCase):
                 if body is not None:
                     self.assertEqual(response["body"], body)
         self.assertEqual(self.session.server.take_reports(), [])  # no refused report queued
+
+    def test_a_cut_page_announces_its_body_and_sends_only_the_start(self):
+        response = self.client({"method": "GET", "path": "/cut"})["responses"][0]
+        self.assertEqual(response["error"], "IncompleteRead", response)
+        self.assertIn("4 bytes read, 6 more expected", response["detail"])
+        self.assertEqual(self.session.server.wait_request("/cut", timeout=1).status, 200)
 
     def test_cross_origin_reports_are_accepted(self):
         local = "local://localhost"

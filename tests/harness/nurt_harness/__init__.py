@@ -26,7 +26,7 @@ Window: .id .title() .wm_name() .wm_class() .pid() .geometry() -> Geometry .is_v
 Screenshot: .width .height .rgb .crop(geometry) .colours() .is_blank() .save_png(path)
 Namespace(hosts, ca_certificate): .command(argv) .popen(argv) .run(argv, input_bytes)
   .listen(addr, port)   make_test_pki(dir, hosts) -> TestPki(ca_certificate, server_...)
-Page(body, content_type, status, headers); a str page is HTML, bytes octet-stream
+Page(body, content_type, status, headers, cut_after, cut_when); a str page is HTML, bytes octet-stream
 TestServer: .wait_report(timeout) -> Report  .take_reports() -> [Report]  .requests() -> [Request]
   .wait_request(path, timeout) -> Request  .set_page(path, content)
 Every failed step or expired wait raises HarnessError with what went wrong.

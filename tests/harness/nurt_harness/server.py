@@ -9,7 +9,10 @@ It serves test pages and collects the reports that test pages POST back:
 - POST /report with a JSON body (at most 1 MiB) queues a Report that the test takes with wait_report();
   it also accepts cross-origin reports (a page of the app's local origin reporting back),
   so it answers the CORS preflight for it;
-- every request is logged (method, path, Origin, status) for the test to look at.
+- every request is logged (method, path, Origin, status) for the test to look at;
+- a Page with `cut_after` stands for a transfer cut short: its headers announce the whole body,
+  only that many bytes of it are sent, and the connection is then dropped, once `cut_when`
+  (a threading.Event) is set when the page has one.
 
 Bounds: it listens on a loopback address only; a request body over 1 MiB is refused
 (read and dropped up to 16 MiB so the client sees the refusal, else the connection closes);
@@ -22,6 +25,7 @@ import ipaddress
 import json
 import mimetypes
 import queue
+import socket
 import socketserver
 import ssl
 import threading
@@ -36,6 +40,7 @@ from .errors import HarnessError
 MAX_BODY_BYTES = 1 << 20
 DISCARD_BYTES = 16 << 20
 IDLE_SECONDS = 15
+CUT_WAIT_SECONDS = 120
 LOG_LENGTH = 10_000
 HTML = "text/html; charset=utf-8"
 
@@ -46,6 +51,8 @@ class Page:
     content_type: str = HTML
     status: int = 200
     headers: dict = field(default_factory=dict)
+    cut_after: int | None = None
+    cut_when: threading.Event | None = None
 
     @staticmethod
     def of(content):
@@ -279,7 +286,15 @@ def _handler_for(server):
             page = server._find_page(self._route())
             if page is None:
                 return self._send(404, b"not found\n", "text/plain", {}, send_body)
-            self._send(page.status, page.body, page.content_type, page.headers, send_body)
+            if page.cut_after is None or not send_body:
+                return self._send(page.status, page.body, page.content_type, page.headers, send_body)
+            self.close_connection = True
+            self._send(page.status, page.body, page.content_type, page.headers, sent=page.cut_after)
+            if page.cut_when is not None:
+                # Bounded, so that a test that never sets it cannot hold the connection forever.
+                page.cut_when.wait(timeout=CUT_WAIT_SECONDS)
+            # No TLS close_notify: the client sees the connection end in the middle of the body.
+            self.connection.shutdown(socket.SHUT_RDWR)
 
         def _read_body(self):
             length = self.headers.get("Content-Length")
@@ -310,7 +325,8 @@ def _handler_for(server):
                     return
                 count -= len(chunk)
 
-        def _send(self, status, body, content_type, headers, send_body=True):
+        def _send(self, status, body, content_type, headers, send_body=True, sent=None):
+            # `sent`: how many bytes of the body go out, when fewer than the header announces.
             self.send_response(status)
             if content_type:
                 self.send_header("Content-Type", content_type)
@@ -320,7 +336,7 @@ def _handler_for(server):
                 self.send_header(name, value)
             self.end_headers()
             if send_body:
-                self.wfile.write(body)
+                self.wfile.write(body if sent is None else body[:sent])
             server._record(self.command, self.path, self.headers.get("Origin"), status)
 
     return Handler
