@@ -31,9 +31,9 @@ std::string body(std::string_view command, nlohmann::json payload = nlohmann::js
 }
 
 void road(benchmark::State& state, const std::string& text, std::string_view origin, BridgeOutcome::Kind expected) {
-  Application& a = app();
+  const nurt::shell::BridgeRoad road = app().bridge_road();
   for (auto _ : state) {
-    BridgeOutcome out = nurt::shell::handle_bridge_request(a, {text, origin, "main", "main", "POST", "localhost", "/invoke"});
+    BridgeOutcome out = nurt::shell::handle_bridge_request(road, {text, origin, "main", "main", "POST", "localhost", "/invoke"});
     benchmark::DoNotOptimize(out.value);
     if (out.kind != expected) state.SkipWithError("unexpected outcome");
   }

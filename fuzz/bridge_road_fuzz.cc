@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (origin_line != "none") origin = origin_line;
 
   const BridgeOutcome outcome =
-      nurt::shell::handle_bridge_request(application, {body, origin, window, webview, "POST", "localhost", "/invoke"});
+      nurt::shell::handle_bridge_request(application.bridge_road(), {body, origin, window, webview, "POST", "localhost", "/invoke"});
 
   auto request = nurt::shell::parse_bridge_request(body);
   if (!request) {

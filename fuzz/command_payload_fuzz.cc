@@ -54,7 +54,7 @@ void call_once(nurt::shell::Application& app, std::string_view window, std::stri
   if (!request) return;
 
   const nurt::shell::PageOrigin origin = nurt::shell::PageOrigin::local();
-  nurt::shell::InvokeContext call{app, window, window, origin};
+  nurt::shell::InvokeContext call{window, window, origin};
   std::optional<nurt::Result<nlohmann::json>> answer;
   try {
     answer.emplace((*handler)(request->payload, call));

@@ -3,8 +3,7 @@
 #include "runtime/failure.h"
 #include "runtime/thread_identity.h"
 #include "shell/bridge_script.h"
-#include "shell/commands/event_group.h"
-#include "shell/commands/menu_group.h"
+#include "shell/commands/event_script.h"
 #include "shell/core_groups.h"
 #include "shell/origins.h"
 
@@ -34,7 +33,9 @@ Result<std::unique_ptr<Application>> Application::build(std::unique_ptr<Backend>
   }
   std::unique_ptr<Application> app(new Application(std::move(backend), std::move(builder), std::move(context)));
   if (Status opened = app->backend_->open(*app); !opened) return std::move(opened).error();
-  if (Status registered = register_core_groups(app->registry_); !registered) return std::move(registered).error();
+  if (Status registered = register_core_groups(app->registry_, app->environment_, app->events_); !registered) {
+    return std::move(registered).error();
+  }
   return app;
 }
 
@@ -83,7 +84,7 @@ void Application::on_first_start() {
 }
 
 BridgeOutcome Application::on_bridge_request(const RawBridgeRequest& request) {
-  return handle_bridge_request(*this, request);
+  return handle_bridge_request(bridge_road(), request);
 }
 
 LocalResponse Application::on_local_request(std::string_view host, std::string_view path) const {
@@ -92,24 +93,19 @@ LocalResponse Application::on_local_request(std::string_view host, std::string_v
 
 void Application::on_window_destroyed(std::string_view label) {
   std::erase(windows_, std::string(label));
-  // Each window holds one web view, under the window's label.
-  command_state_.events.forget_webview(label);
-  forget_window_menus(*this, label);
+  events_.window_destroyed.notify(label);
   // The last window gone is the exit request; nothing in this shell vetoes it.
   if (windows_.empty()) backend_->quit();
 }
 
 void Application::on_window_event(std::string_view label, const WindowEvent& event) {
-  emit_window_event(*this, label, event);
+  events_.window_event.notify(label, event);
 }
 
-void Application::on_page_committed(std::string_view webview_label) {
-  // Listeners belong to the page that registered them; the next page starts without any.
-  command_state_.events.forget_webview(webview_label);
-}
+void Application::on_page_committed(std::string_view webview_label) { events_.page_committed.notify(webview_label); }
 
 void Application::on_menu_activated(std::string_view window_label, ResourceId rid) {
-  menu_activated(*this, window_label, rid);
+  events_.menu_activated.notify(window_label, rid);
 }
 
 }  // namespace nurt::shell

@@ -1,8 +1,10 @@
 // The running application: what the run operation builds from the builder and the context,
-// and what setup hooks, the asset provider's setup and command handlers are given.
+// and what setup hooks and the asset provider's setup are given.
 //
 // It owns the application context, the backend, the command registry and the channels until
-// the process ends. Everything on it is main-thread only, except where a method says otherwise.
+// the process ends, hands the command groups their environment, and passes on to them what
+// the backend reports. Everything on it is main-thread only, except where a method says
+// otherwise.
 #pragma once
 
 #include <memory>
@@ -12,10 +14,13 @@
 #include "runtime/result.h"
 #include "shell/application_context.h"
 #include "shell/backend.h"
+#include "shell/bridge_road.h"
 #include "shell/builder.h"
 #include "shell/channel_store.h"
 #include "shell/command_registry.h"
+#include "shell/commands/backend_events.h"
 #include "shell/commands/command_state.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
@@ -47,6 +52,10 @@ class Application final : private BackendDelegate {
   CommandState& command_state() { return command_state_; }
   // Labels of the windows that exist, in the order they were created.
   const std::vector<std::string>& window_labels() const { return windows_; }
+  // What the bridge's road consults for each request.
+  BridgeRoad bridge_road() const { return {invoke_key(), context_.command_authority, registry_, own_commands()}; }
+  // Who follows the backend's reports, in the order they react.
+  const BackendEvents& backend_events() const { return events_; }
 
  private:
   Application(std::unique_ptr<Backend> backend, Builder builder, ApplicationContext context);
@@ -64,10 +73,14 @@ class Application final : private BackendDelegate {
   std::unique_ptr<Backend> backend_;
   Builder builder_;
   ApplicationContext context_;
-  CommandRegistry registry_;
   ChannelStore channels_;
   CommandState command_state_;
   std::vector<std::string> windows_;
+  BackendEvents events_;
+  // Refers to the members above; the groups' handlers and followers keep it, so it is
+  // declared before the registry that holds them and destroyed after it.
+  GroupEnvironment environment_{*backend_, command_state_, channels_, context_, windows_};
+  CommandRegistry registry_;
 };
 
 }  // namespace nurt::shell

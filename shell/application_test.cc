@@ -173,6 +173,85 @@ TEST_F(ApplicationRun, TheLastWindowGoneQuitsTheLoop) {
   EXPECT_TRUE(app->window_labels().empty());
 }
 
+// A window that goes takes its page's listeners with it, then its menus; only then, when it
+// was the last, does the loop end.
+TEST_F(ApplicationRun, AWindowThatGoesLosesItsListenersThenItsMenusAndTheLastEndsTheLoop) {
+  testing::TestContext t = testing::make_test_context();
+  WindowDescription side;
+  side.label = "side";
+  side.url = AppPath{"index.html"};
+  t.context.configuration.app.windows.push_back(side);
+  std::unique_ptr<Application> app = build(default_builder(), std::move(t));
+  EXPECT_THAT(app->backend_events().window_destroyed.names(), ElementsAre("event", "menu"));
+
+  CommandState& state = app->command_state();
+  auto place = [&](const std::string& label) {
+    (void)state.events.listen("note", EventTarget::any(), label, label, 1);
+    state.menus.window_menus.insert_or_assign(label, std::make_shared<MenuNode>(MenuKind::menu));
+    state.menus.popups.insert_or_assign(label, std::make_shared<MenuNode>(MenuKind::menu));
+  };
+  struct Seen {
+    std::size_t listeners, window_menus, popups, windows;
+  };
+  std::optional<Seen> at_quit;
+  fake->on_quit = [&] {
+    at_quit = Seen{state.events.size(), state.menus.window_menus.size(), state.menus.popups.size(),
+                   app->window_labels().size()};
+  };
+  fake->events = [&](BackendDelegate& d) {
+    place("main");
+    place("side");
+    d.on_window_destroyed("main");
+    EXPECT_FALSE(fake->quit_called);
+    EXPECT_EQ(state.events.size(), 1u);
+    EXPECT_EQ(state.events.route("note", EventTarget::any()).at(0).webview, "side");
+    EXPECT_FALSE(state.menus.window_menus.contains("main"));
+    EXPECT_FALSE(state.menus.popups.contains("main"));
+    EXPECT_TRUE(state.menus.window_menus.contains("side"));
+    d.on_window_destroyed("side");
+  };
+  EXPECT_EQ(run_loop(*app), std::nullopt);
+  ASSERT_TRUE(at_quit.has_value());
+  EXPECT_EQ(at_quit->listeners, 0u);
+  EXPECT_EQ(at_quit->window_menus, 0u);
+  EXPECT_EQ(at_quit->popups, 0u);
+  EXPECT_EQ(at_quit->windows, 0u);
+  EXPECT_EQ(fake->calls.back(), "quit");
+}
+
+// The other reports reach the groups that follow them: a window's events and menu activations
+// become events for the page, and a new document drops the old page's listeners.
+TEST_F(ApplicationRun, EachReportReachesTheGroupsThatFollowIt) {
+  std::unique_ptr<Application> app = build(default_builder(), testing::make_test_context());
+  const BackendEvents& events = app->backend_events();
+  EXPECT_THAT(events.window_event.names(), ElementsAre("event"));
+  EXPECT_THAT(events.page_committed.names(), ElementsAre("event"));
+  EXPECT_THAT(events.menu_activated.names(), ElementsAre("menu"));
+
+  CommandState& state = app->command_state();
+  fake->events = [&](BackendDelegate& d) {
+    (void)state.events.listen("window:focus", EventTarget::any(), "main", "main", 1);
+    (void)state.events.listen("menu:activated", EventTarget::any(), "main", "main", 2);
+    auto bar = std::make_shared<MenuNode>(MenuKind::menu);
+    auto item = std::make_shared<MenuNode>(MenuKind::item);
+    item->rid = 7;
+    item->id = "seven";
+    const std::shared_ptr<MenuNode> items[] = {item};
+    ASSERT_TRUE(insert_items(*bar, items, 0).ok());
+    state.menus.window_menus.insert_or_assign("main", bar);
+
+    d.on_window_event("main", WindowEvent{WindowEvent::Kind::focused, {}, {}});
+    d.on_menu_activated("main", 7);
+    ASSERT_EQ(fake->scripts.size(), 2u);
+    EXPECT_THAT(fake->scripts[0].second, HasSubstr("\"event\":\"window:focus\",\"listeners\":[[1,1]]"));
+    EXPECT_THAT(fake->scripts[1].second, HasSubstr("\"event\":\"menu:activated\",\"listeners\":[[2,2]]"));
+    EXPECT_THAT(fake->scripts[1].second, HasSubstr("\"id\":\"seven\""));
+    d.on_page_committed("main");
+    EXPECT_EQ(state.events.size(), 0u);
+  };
+  EXPECT_EQ(run_loop(*app), std::nullopt);
+}
+
 TEST_F(ApplicationRun, ABackendThatCannotOpenIsABuildError) {
   auto backend = std::make_unique<FakeBackend>();
   backend->open_error = Error("EventLoopCreation", "no display");

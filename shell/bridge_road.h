@@ -1,7 +1,7 @@
 // The road of one command request from a page to its handler, as one pipeline:
 // parse -> invoke key -> origin -> permission check -> dispatch.
 //
-//   BridgeOutcome out = handle_bridge_request(app, {body, origin, "main", "main", "POST", "localhost", "/invoke"});
+//   BridgeOutcome out = handle_bridge_request(road, {body, origin, "main", "main", "POST", "localhost", "/invoke"});
 //
 // Every request ends in an answer, a refusal with a text the page may read, or, for a wrong
 // invoke key, no answer at all.
@@ -13,9 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace nurt::shell {
+#include "shell/command_authority.h"
+#include "shell/command_registry.h"
+#include "shell/invoke_key.h"
 
-class Application;
+namespace nurt::shell {
 
 // The prefix of every command of a command group: "plugin:" + group + "|" + command.
 inline constexpr std::string_view kPluginPrefix = "plugin:";
@@ -46,7 +48,16 @@ struct BridgeOutcome {
   static BridgeOutcome none() { return {Kind::no_answer, nullptr, {}}; }
 };
 
+// What the road consults besides the request. Each part belongs to whoever runs the road and
+// outlives it.
+struct BridgeRoad {
+  const InvokeKey& invoke_key;
+  const CommandAuthority& authority;
+  const CommandRegistry& registry;
+  const OwnCommandHandler& own_commands;
+};
+
 // Runs the whole road for `raw`. Main thread only: handlers touch windows and web views.
-BridgeOutcome handle_bridge_request(Application& app, const RawBridgeRequest& raw);
+BridgeOutcome handle_bridge_request(const BridgeRoad& road, const RawBridgeRequest& raw);
 
 }  // namespace nurt::shell

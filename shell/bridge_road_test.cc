@@ -29,7 +29,7 @@ class BridgeRoad : public ::testing::Test {
   BridgeOutcome send(std::string_view body, std::optional<std::string_view> origin, std::string_view window = "main",
                      std::string_view method = "POST", std::string_view host = "localhost",
                      std::string_view path = "/invoke") {
-    return handle_bridge_request(*app, {body, origin, window, window, method, host, path});
+    return handle_bridge_request(app->bridge_road(), {body, origin, window, window, method, host, path});
   }
 
   BridgeOutcome call(std::string_view command, std::optional<std::string_view> origin, std::string_view window = "main") {

@@ -16,21 +16,16 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/result.h"
+#include "shell/command_registry.h"
 #include "shell/invoke_key.h"
 
 namespace nurt::shell {
 
 class Application;
-struct InvokeContext;
 
 // Called at most once per run, on the main thread, after the configured windows exist. An error
 // stops the run.
 using SetupHook = std::function<Status(Application&)>;
-
-// The handler for the application's own commands, those whose name lacks "plugin:". Nothing
-// when it does not know `command`, which the bridge answers as not found.
-using OwnCommandHandler =
-    std::function<std::optional<Result<nlohmann::json>>(std::string_view command, const nlohmann::json& payload, InvokeContext& call)>;
 
 // The hook a new builder holds: does nothing and succeeds.
 Status default_setup_hook(Application& app);

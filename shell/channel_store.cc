@@ -1,6 +1,6 @@
 #include "shell/channel_store.h"
 
-#include "shell/application.h"
+#include <utility>
 
 namespace nurt::shell {
 
@@ -29,16 +29,16 @@ std::optional<nlohmann::json> ChannelStore::take(std::uint32_t id, std::string_v
   return messages;
 }
 
-CommandGroup channel_group() {
+CommandGroup channel_group(ChannelStore& channels) {
   CommandGroup group{std::string(kChannelGroup)};
-  group.add("fetch", [](const nlohmann::json& payload, InvokeContext& call) -> Result<nlohmann::json> {
+  group.add("fetch", [&channels](const nlohmann::json& payload, InvokeContext& call) -> Result<nlohmann::json> {
     auto id = payload.find("id");
     if (payload.size() != 1 || id == payload.end() || !id->is_number_unsigned() ||
         id->get<std::uint64_t>() > UINT32_MAX) {
       return Error("InvalidArguments", "channel fetch takes {\"id\": <channel id>}");
     }
     auto channel = static_cast<std::uint32_t>(id->get<std::uint64_t>());
-    std::optional<nlohmann::json> messages = call.app.channels().take(channel, call.webview_label, call.origin);
+    std::optional<nlohmann::json> messages = channels.take(channel, call.webview_label, call.origin);
     if (!messages) return Error("ChannelNotFound", "channel " + std::to_string(channel) + " not found");
     return std::move(*messages);
   });

@@ -3,8 +3,8 @@
 // channel-data fetch, a request that skips the permission table from any page; a channel
 // therefore serves only the web view and origin that opened it.
 //
-//   std::uint32_t id = app.channels().open("main", origin);
-//   app.channels().send(id, {{"progress", 40}});
+//   std::uint32_t id = channels.open("main", origin);
+//   channels.send(id, {{"progress", 40}});
 //   // the page: invoke("plugin:__channel__|fetch", {id}) -> [{"progress": 40}]
 #pragma once
 
@@ -52,7 +52,8 @@ class ChannelStore {
   std::map<std::uint32_t, Channel> channels_;
 };
 
-// The internal channel group with its one command, "fetch": payload {"id": <channel id>}.
-CommandGroup channel_group();
+// The internal channel group with its one command, "fetch": payload {"id": <channel id>}. Its
+// handler takes from `channels`, which must outlive the group.
+CommandGroup channel_group(ChannelStore& channels);
 
 }  // namespace nurt::shell

@@ -1,15 +1,17 @@
 // The shell's command groups: each a table from command name to handler, looked up by the
-// bridge after the permission check.
+// bridge after the permission check. A handler brings what it works on with it (the group
+// that made it captures that); the bridge hands it only the payload and where the call came from.
 //
 //   CommandGroup app("app");
-//   app.add("name", [](const nlohmann::json&, InvokeContext& call) -> Result<nlohmann::json> {
-//     return nlohmann::json(call.app.context().package.name);
+//   app.add("name", [&context](const nlohmann::json&, InvokeContext&) -> Result<nlohmann::json> {
+//     return nlohmann::json(context.package.name);
 //   });
 //   registry.register_group(std::move(app));
 #pragma once
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +23,8 @@
 
 namespace nurt::shell {
 
-class Application;
-
 // What a handler learns about the call besides its payload. Handlers run on the main thread.
 struct InvokeContext {
-  Application& app;
   std::string_view window_label;
   std::string_view webview_label;
   const PageOrigin& origin;
@@ -34,6 +33,11 @@ struct InvokeContext {
 // Answers with a JSON value, or refuses with an error whose readable message is what the page
 // receives.
 using CommandHandler = std::function<Result<nlohmann::json>(const nlohmann::json& payload, InvokeContext& call)>;
+
+// The handler for the application's own commands, those whose name lacks "plugin:". Nothing
+// when it does not know `command`, which the bridge answers as not found.
+using OwnCommandHandler =
+    std::function<std::optional<Result<nlohmann::json>>(std::string_view command, const nlohmann::json& payload, InvokeContext& call)>;
 
 class CommandGroup {
  public:

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "shell/core_groups.h"
+#include "shell/testing/fake_backend.h"
 
 namespace nurt::shell {
 namespace {
 
 TEST(CommandRegistry, RegistersTheCoreGroupsInOrderThenTheChannelGroup) {
+  testing::FakeBackend backend;
+  CommandState state;
+  ChannelStore channels;
+  ApplicationContext context;
+  std::vector<std::string> windows;
+  GroupEnvironment env{backend, state, channels, context, windows};
+  BackendEvents events;
   CommandRegistry registry;
-  ASSERT_TRUE(register_core_groups(registry).ok());
+  ASSERT_TRUE(register_core_groups(registry, env, events).ok());
   std::vector<std::string_view> expected = {"path", "event", "window", "webview", "app",
                                             "resources", "image", "menu", "__channel__"};
   EXPECT_EQ(registry.group_names(), expected);

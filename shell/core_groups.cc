@@ -1,6 +1,5 @@
 #include "shell/core_groups.h"
 
-#include "shell/application.h"
 #include "shell/channel_store.h"
 #include "shell/commands/app_group.h"
 #include "shell/commands/event_group.h"
@@ -14,15 +13,15 @@
 namespace nurt::shell {
 namespace {
 
-CommandGroup make_group(std::string_view name) {
-  if (name == "path") return path_group();
-  if (name == "event") return event_group();
-  if (name == "window") return window_group();
-  if (name == "webview") return webview_group();
-  if (name == "app") return app_group();
-  if (name == "resources") return resources_group();
-  if (name == "image") return image_group();
-  if (name == "menu") return menu_group();
+CommandGroup make_group(std::string_view name, GroupEnvironment& env, BackendEvents& events) {
+  if (name == "path") return path_group(env);
+  if (name == "event") return event_group(env, events);
+  if (name == "window") return window_group(env);
+  if (name == "webview") return webview_group(env);
+  if (name == "app") return app_group(env);
+  if (name == "resources") return resources_group(env);
+  if (name == "image") return image_group(env);
+  if (name == "menu") return menu_group(env, events);
   return CommandGroup{std::string(name)};
 }
 
@@ -35,11 +34,11 @@ Status add(CommandRegistry& registry, CommandGroup group) {
 
 }  // namespace
 
-Status register_core_groups(CommandRegistry& registry) {
+Status register_core_groups(CommandRegistry& registry, GroupEnvironment& env, BackendEvents& events) {
   for (std::string_view name : kCoreGroupOrder) {
-    if (Status s = add(registry, make_group(name)); !s) return s;
+    if (Status s = add(registry, make_group(name, env, events)); !s) return s;
   }
-  return add(registry, channel_group());
+  return add(registry, channel_group(env.channels));
 }
 
 }  // namespace nurt::shell

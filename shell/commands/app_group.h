@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/command_registry.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
@@ -16,6 +17,6 @@ namespace nurt::shell {
 // shell (its commands, their answers, the bridge) changes.
 inline constexpr std::string_view kShellVersion = "1.0.0";
 
-CommandGroup app_group();
+CommandGroup app_group(GroupEnvironment& env);
 
 }  // namespace nurt::shell

@@ -1,6 +1,6 @@
 // What the command groups keep for one application between calls: the resource table, the
 // event listeners, and which menus are shown where. The application owns it; handlers reach
-// it through `Application::command_state()`. Main thread only.
+// it through their environment (group_environment.h). Main thread only.
 #pragma once
 
 #include <map>

@@ -20,22 +20,17 @@
 #include <nlohmann/json.hpp>
 
 #include "shell/command_registry.h"
+#include "shell/commands/backend_events.h"
 #include "shell/commands/event_hub.h"
-#include "shell/commands/window_types.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
-class Application;
-
-// The page side, embedded from event_script.js.
-extern const std::string_view kEventScriptSource;
-
-CommandGroup event_group();
+// Also follows `events`: a window's events become the shell's events for it, and the listeners
+// of a page are dropped when its document is replaced or its window is gone.
+CommandGroup event_group(GroupEnvironment& env, BackendEvents& events);
 
 // Hands `event` to every listener `target` reaches. `event` must be a valid event name.
-void emit_event(Application& app, std::string_view event, const EventTarget& target, const nlohmann::json& payload);
-
-// The shell's event for what happened to window `label`.
-void emit_window_event(Application& app, std::string_view label, const WindowEvent& event);
+void emit_event(GroupEnvironment& env, std::string_view event, const EventTarget& target, const nlohmann::json& payload);
 
 }  // namespace nurt::shell

@@ -2,6 +2,10 @@
 
 namespace nurt::shell {
 
+CommandHandler with_environment(GroupEnvironment& env, GroupHandler handler) {
+  return [&env, handler](const nlohmann::json& payload, InvokeContext& call) { return handler(env, payload, call); };
+}
+
 Status no_arguments(const nlohmann::json& payload) { return PayloadReader(payload).finish(); }
 
 std::string window_label(PayloadReader& in, const InvokeContext& call, std::string_view field) {

@@ -1,5 +1,5 @@
-// What several command groups share: finishing a payload, naming the window a call is about,
-// and errors that name their field.
+// What several command groups share: handlers bound to the groups' environment, finishing a
+// payload, naming the window a call is about, and errors that name their field.
 #pragma once
 
 #include <string>
@@ -9,9 +9,15 @@
 
 #include "runtime/result.h"
 #include "shell/command_registry.h"
+#include "shell/commands/group_environment.h"
 #include "shell/commands/payload.h"
 
 namespace nurt::shell {
+
+using GroupHandler = Result<nlohmann::json> (*)(GroupEnvironment& env, const nlohmann::json& payload, InvokeContext& call);
+
+// `handler` as a command handler that works on `env`, which must outlive it.
+CommandHandler with_environment(GroupEnvironment& env, GroupHandler handler);
 
 // For commands that take nothing: Ok for {} only.
 Status no_arguments(const nlohmann::json& payload);

@@ -1,13 +1,19 @@
 // The command groups on a fake backend: what each group knows, how handlers read the toolkit,
-// and what reaches the page, without a display.
+// and what reaches the page, without a display. The groups are wired here as the application
+// wires them: one environment, and the backend's reports handed to the groups that follow them.
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "runtime/thread_identity.h"
-#include "shell/application.h"
+#include "shell/channel_store.h"
 #include "shell/commands/app_group.h"
+#include "shell/commands/event_group.h"
 #include "shell/commands/image_group.h"
+#include "shell/commands/menu_group.h"
+#include "shell/commands/path_group.h"
+#include "shell/commands/resources_group.h"
+#include "shell/commands/webview_group.h"
+#include "shell/commands/window_group.h"
 #include "shell/testing/fake_backend.h"
 #include "shell/testing/test_context.h"
 
@@ -20,8 +26,6 @@ using testing::FakeBackend;
 class Groups : public ::testing::Test {
  protected:
   void SetUp() override {
-    runtime::record_main_thread();
-    testing::TestContext t = testing::make_test_context();
     WindowDescription side;
     side.label = "side";
     side.title = "Side";
@@ -29,23 +33,27 @@ class Groups : public ::testing::Test {
     side.resizable = false;
     side.maximizable = false;
     side.always_on_top = true;
-    t.context.configuration.app.windows.push_back(side);
-    auto backend = std::make_unique<FakeBackend>();
-    fake = backend.get();
-    Result<std::unique_ptr<Application>> built = Application::build(std::move(backend), default_builder(), std::move(t.context));
-    ASSERT_TRUE(built.ok());
-    app = std::move(built).value();
-    app->run_loop();  // the first start makes both windows; the fake's loop ends at once
+    context.configuration.app.windows.push_back(side);
+    // Both windows exist, each with its web view under its own label, as after a first start.
+    for (const WindowDescription& d : context.configuration.app.windows) {
+      ASSERT_TRUE(fake.create_window(WindowOptions{d, nullptr}).ok());
+      ASSERT_TRUE(fake.create_webview(WebViewOptions{d.label, d.label, d, "", {}, ""}).ok());
+      windows.push_back(d.label);
+    }
+    CommandGroup groups[] = {path_group(env), event_group(env, events), window_group(env), webview_group(env),
+                             app_group(env), resources_group(env), image_group(env), menu_group(env, events),
+                             channel_group(channels)};
+    for (CommandGroup& group : groups) ASSERT_TRUE(registry.register_group(std::move(group)).ok());
   }
 
   Result<json> call(std::string_view group, std::string_view command, const json& payload,
                     std::string_view window = "main") {
-    const CommandGroup* g = app->registry().find(group);
+    const CommandGroup* g = registry.find(group);
     const CommandHandler* handler = g ? g->find(command) : nullptr;
     if (handler == nullptr) return Error("Test", "no handler");
     PageOrigin origin = PageOrigin::local();
-    InvokeContext context{*app, window, window, origin};
-    return (*handler)(payload, context);
+    InvokeContext from{window, window, origin};
+    return (*handler)(payload, from);
   }
 
   json answer(std::string_view group, std::string_view command, const json& payload, std::string_view window = "main") {
@@ -63,15 +71,25 @@ class Groups : public ::testing::Test {
   // The scripts evaluated since the last look, joined.
   std::string take_scripts() {
     std::string all;
-    for (const auto& [webview, script] : fake->scripts) all += webview + ": " + script + "\n";
-    fake->scripts.clear();
+    for (const auto& [webview, script] : fake.scripts) all += webview + ": " + script + "\n";
+    fake.scripts.clear();
     return all;
   }
 
-  BackendDelegate& delegate() { return *fake->delegate; }
+  // What the application does when a window is gone, short of ending the loop.
+  void window_gone(std::string_view label) {
+    std::erase(windows, std::string(label));
+    events.window_destroyed.notify(label);
+  }
 
-  FakeBackend* fake = nullptr;
-  std::unique_ptr<Application> app;
+  ApplicationContext context = testing::make_test_context().context;
+  FakeBackend fake;
+  CommandState state;
+  ChannelStore channels;
+  std::vector<std::string> windows;
+  BackendEvents events;
+  GroupEnvironment env{fake, state, channels, context, windows};
+  CommandRegistry registry;
 };
 
 TEST_F(Groups, EachGroupKnowsExactlyTheCommandsItServes) {
@@ -94,7 +112,7 @@ TEST_F(Groups, EachGroupKnowsExactlyTheCommandsItServes) {
   };
   std::size_t total = 0;
   for (const auto& [group, commands] : served) {
-    const CommandGroup* g = app->registry().find(group);
+    const CommandGroup* g = registry.find(group);
     ASSERT_NE(g, nullptr) << group;
     EXPECT_EQ(g->size(), commands.size()) << group;
     for (const std::string& c : commands) EXPECT_NE(g->find(c), nullptr) << group << "|" << c;
@@ -104,7 +122,7 @@ TEST_F(Groups, EachGroupKnowsExactlyTheCommandsItServes) {
   for (auto [group, command] : {std::pair{"app", "register_listener"}, {"app", "remove_listener"},
                                 {"webview", "internal_toggle_devtools"}, {"window", "activity_name"},
                                 {"window", "scene_identifier"}}) {
-    EXPECT_EQ(app->registry().find(group)->find(command), nullptr) << group << "|" << command;
+    EXPECT_EQ(registry.find(group)->find(command), nullptr) << group << "|" << command;
   }
 }
 
@@ -119,7 +137,7 @@ TEST_F(Groups, AppAnswersFromTheContext) {
 }
 
 TEST_F(Groups, WindowQueriesAnswerForTheCallerOrANamedWindow) {
-  WindowState& main = fake->window_states.at("main");
+  WindowState& main = fake.window_states.at("main");
   main.inner_position = {10, 20};
   main.outer_position = {5, 0};
   main.inner_size = {800, 600};
@@ -139,7 +157,7 @@ TEST_F(Groups, WindowQueriesAnswerForTheCallerOrANamedWindow) {
   EXPECT_EQ(answer("window", "is_maximizable", {{"label", "side"}}), false);
   EXPECT_EQ(answer("window", "is_maximizable", json::object()), true);
   EXPECT_EQ(answer("window", "is_always_on_top", {{"label", "side"}}), true);
-  fake->window_states.at("side").always_on_top = false;
+  fake.window_states.at("side").always_on_top = false;
   EXPECT_EQ(answer("window", "is_always_on_top", {{"label", "side"}}), false);
   EXPECT_EQ(refusal("window", "is_visible", {{"label", "gone"}}), "window gone not found");
   EXPECT_EQ(refusal("window", "is_visible", {{"label", nullptr}, {"x", 1}}), "unknown field \"x\"");
@@ -147,19 +165,19 @@ TEST_F(Groups, WindowQueriesAnswerForTheCallerOrANamedWindow) {
   // A resizable, maximizable window toggles; the fixed one does not.
   EXPECT_EQ(answer("window", "internal_toggle_maximize", json::object()), nullptr);
   EXPECT_EQ(answer("window", "internal_toggle_maximize", {{"label", "side"}}), nullptr);
-  EXPECT_EQ(fake->maximize_toggles, std::vector<std::string>{"main"});
+  EXPECT_EQ(fake.maximize_toggles, std::vector<std::string>{"main"});
   EXPECT_EQ(answer("window", "is_maximized", json::object()), false);
 }
 
 TEST_F(Groups, MonitorsAndThePointer) {
-  fake->monitor_list.resize(2);
-  fake->monitor_list[0].name = "left";
-  fake->monitor_list[0].size = {100, 100};
-  fake->monitor_list[1].name = "right";
-  fake->monitor_list[1].position = {100, 0};
-  fake->monitor_list[1].size = {100, 100};
-  fake->monitor_list[1].primary = true;
-  fake->window_monitor_index["main"] = 0;
+  fake.monitor_list.resize(2);
+  fake.monitor_list[0].name = "left";
+  fake.monitor_list[0].size = {100, 100};
+  fake.monitor_list[1].name = "right";
+  fake.monitor_list[1].position = {100, 0};
+  fake.monitor_list[1].size = {100, 100};
+  fake.monitor_list[1].primary = true;
+  fake.window_monitor_index["main"] = 0;
   EXPECT_EQ(answer("window", "primary_monitor", json::object())["name"], "right");
   EXPECT_EQ(answer("window", "current_monitor", json::object())["name"], "left");
   EXPECT_EQ(answer("window", "current_monitor", {{"label", "side"}}), nullptr);
@@ -167,12 +185,12 @@ TEST_F(Groups, MonitorsAndThePointer) {
   EXPECT_EQ(answer("window", "monitor_from_point", {{"x", 250}, {"y", 3}}), nullptr);
   EXPECT_EQ(answer("window", "available_monitors", json::object()).size(), 2u);
   EXPECT_EQ(refusal("window", "cursor_position", json::object()), "the display has no pointer");
-  fake->pointer = PhysicalPosition{-3, 7};
+  fake.pointer = PhysicalPosition{-3, 7};
   EXPECT_EQ(answer("window", "cursor_position", json::object()), json({{"x", -3}, {"y", 7}}));
 }
 
 TEST_F(Groups, WebViewsAreListedAndMeasured) {
-  fake->webview_geometries["main"] = WebViewGeometry{{0, 25}, {800, 575}};
+  fake.webview_geometries["main"] = WebViewGeometry{{0, 25}, {800, 575}};
   EXPECT_EQ(answer("webview", "get_all_webviews", json::object()),
             json({{{"label", "main"}, {"windowLabel", "main"}}, {{"label", "side"}, {"windowLabel", "side"}}}));
   EXPECT_EQ(answer("webview", "webview_position", json::object()), json({{"x", 0}, {"y", 25}}));
@@ -187,30 +205,30 @@ TEST_F(Groups, EventsReachTheListenersOfTheirTargetUntilThePageGoes) {
   EXPECT_EQ(take_scripts(), "main: window.__shell_events__ && window.__shell_events__.deliver("
                             "{\"event\":\"note\",\"listeners\":[[" + id.dump() + ",5]],\"payload\":[1,2]});\n");
   answer("event", "emit", {{"event", "note"}});
-  EXPECT_EQ(fake->scripts.size(), 2u) << take_scripts();
-  fake->scripts.clear();
+  EXPECT_EQ(fake.scripts.size(), 2u) << take_scripts();
+  fake.scripts.clear();
 
   // The shell's window events go to the window they concern.
-  delegate().on_window_event("main", WindowEvent{WindowEvent::Kind::resized, {}, {640, 480}});
-  delegate().on_window_event("main", WindowEvent{WindowEvent::Kind::close_requested, {}, {}});
+  events.window_event.notify("main", WindowEvent{WindowEvent::Kind::resized, {}, {640, 480}});
+  events.window_event.notify("main", WindowEvent{WindowEvent::Kind::close_requested, {}, {}});
   EXPECT_EQ(take_scripts(), "") << "nobody listens for them yet";
   answer("event", "listen", {{"event", "window:resized"}, {"handler", 7}});
-  delegate().on_window_event("side", WindowEvent{WindowEvent::Kind::resized, {}, {1, 1}});
-  delegate().on_window_event("main", WindowEvent{WindowEvent::Kind::resized, {}, {640, 480}});
+  events.window_event.notify("side", WindowEvent{WindowEvent::Kind::resized, {}, {1, 1}});
+  events.window_event.notify("main", WindowEvent{WindowEvent::Kind::resized, {}, {640, 480}});
   EXPECT_NE(take_scripts().find("\"event\":\"window:resized\",\"listeners\":[[3,7]],\"payload\":{\"height\":480,\"width\":640}"),
             std::string::npos);
 
   // A new document in main drops main's listeners; side keeps its own.
-  delegate().on_page_committed("main");
+  events.page_committed.notify("main");
   answer("event", "emit", {{"event", "note"}});
-  EXPECT_EQ(fake->scripts.size(), 1u);
-  EXPECT_EQ(fake->scripts[0].first, "side");
+  EXPECT_EQ(fake.scripts.size(), 1u);
+  EXPECT_EQ(fake.scripts[0].first, "side");
   EXPECT_EQ(refusal("event", "unlisten", {{"event", "note"}, {"eventId", id}}),
             "field \"eventId\": no listener " + id.dump() + " for event note");
 }
 
 TEST_F(Groups, BadImagesChangeNothing) {
-  ResourceTable& table = app->command_state().resources;
+  ResourceTable& table = state.resources;
   const json rgba4 = {1, 2, 3, 4};
   const std::pair<json, std::string> cases[] = {
       {{{"rgba", rgba4}, {"width", 2}, {"height", 1}}, "field \"rgba\": an icon of 2 x 1 pixels needs 2 x 4 bytes, not 4"},
@@ -263,8 +281,8 @@ TEST_F(Groups, LargePixelsComeThroughTheCallersChannel) {
   EXPECT_EQ(reply["length"], pixels.size());
   EXPECT_EQ(reply["encoding"], "base64");
   auto channel = reply["channel"].get<std::uint32_t>();
-  EXPECT_FALSE(app->channels().take(channel, "side", PageOrigin::local())) << "another web view cannot take it";
-  std::optional<json> chunks = app->channels().take(channel, "main", PageOrigin::local());
+  EXPECT_FALSE(channels.take(channel, "side", PageOrigin::local())) << "another web view cannot take it";
+  std::optional<json> chunks = channels.take(channel, "main", PageOrigin::local());
   ASSERT_TRUE(chunks);
   EXPECT_EQ(chunks->size(), 2u);
   std::vector<std::uint8_t> joined;
@@ -275,13 +293,13 @@ TEST_F(Groups, LargePixelsComeThroughTheCallersChannel) {
   }
   EXPECT_EQ(joined, pixels);
   // The answer is released once taken: asking for pixels again and again cannot pile them up.
-  EXPECT_FALSE(app->channels().take(channel, "main", PageOrigin::local()));
-  std::size_t open_before = app->channels().open_count();
+  EXPECT_FALSE(channels.take(channel, "main", PageOrigin::local()));
+  std::size_t open_before = channels.open_count();
   for (int i = 0; i < 5; ++i) {
     auto again = answer("image", "rgba", {{"rid", rid}})["channel"].get<std::uint32_t>();
-    ASSERT_TRUE(app->channels().take(again, "main", PageOrigin::local()));
+    ASSERT_TRUE(channels.take(again, "main", PageOrigin::local()));
   }
-  EXPECT_EQ(app->channels().open_count(), open_before);
+  EXPECT_EQ(channels.open_count(), open_before);
 }
 
 TEST_F(Groups, ResourcesCloseAnyIdOnceAndIdsAreNotReused) {
@@ -302,39 +320,39 @@ TEST_F(Groups, AShownMenuFollowsItsChangesAndItsActivationsBecomeEvents) {
   answer("menu", "append", {{"rid", view}, {"items", {wrap}}});
   answer("menu", "append", {{"rid", bar}, {"items", {view}}});
   EXPECT_EQ(answer("menu", "set_as_window_menu", {{"rid", bar}}), nullptr);
-  ASSERT_TRUE(fake->menu_bars.at("main"));
-  EXPECT_EQ(fake->menu_bars.at("main")->items.at(0).items.at(0).text, "Wrap");
+  ASSERT_TRUE(fake.menu_bars.at("main"));
+  EXPECT_EQ(fake.menu_bars.at("main")->items.at(0).items.at(0).text, "Wrap");
 
   // A change to an item that is not shown leaves the bar alone; one that is shown rebuilds it.
-  fake->menu_bars.clear();
+  fake.menu_bars.clear();
   answer("menu", "set_text", {{"rid", loose}, {"text", "Still loose"}});
-  EXPECT_TRUE(fake->menu_bars.empty());
+  EXPECT_TRUE(fake.menu_bars.empty());
   answer("menu", "set_text", {{"rid", wrap}, {"text", "Word wrap"}});
-  ASSERT_EQ(fake->menu_bars.count("main"), 1u);
-  EXPECT_EQ(fake->menu_bars.at("main")->items.at(0).items.at(0).text, "Word wrap");
+  ASSERT_EQ(fake.menu_bars.count("main"), 1u);
+  EXPECT_EQ(fake.menu_bars.at("main")->items.at(0).items.at(0).text, "Word wrap");
 
   // The app menu goes to every window without one of its own.
   json app_menu = answer("menu", "create_default", json::object())["rid"];
   EXPECT_EQ(answer("menu", "set_as_app_menu", {{"rid", app_menu}}), nullptr);
-  ASSERT_EQ(fake->menu_bars.count("side"), 1u);
-  EXPECT_EQ(fake->menu_bars.at("side")->items.size(), 4u);
-  EXPECT_EQ(fake->menu_bars.at("main")->items.at(0).text, "View");
+  ASSERT_EQ(fake.menu_bars.count("side"), 1u);
+  EXPECT_EQ(fake.menu_bars.at("side")->items.size(), 4u);
+  EXPECT_EQ(fake.menu_bars.at("main")->items.at(0).text, "View");
 
   // An activation flips a check item and reaches the page.
   answer("event", "listen", {{"event", "menu:activated"}, {"handler", 9}});
-  delegate().on_menu_activated("main", wrap.get<ResourceId>());
+  events.menu_activated.notify("main", wrap.get<ResourceId>());
   EXPECT_EQ(answer("menu", "is_checked", {{"rid", wrap}}), true);
   EXPECT_NE(take_scripts().find("\"payload\":{\"checked\":true,\"id\":\"wrap\",\"rid\":" + wrap.dump() + "}"),
             std::string::npos);
-  EXPECT_TRUE(fake->menu_bars.at("main")->items.at(0).items.at(0).checked);
-  delegate().on_menu_activated("main", loose.get<ResourceId>());
+  EXPECT_TRUE(fake.menu_bars.at("main")->items.at(0).items.at(0).checked);
+  events.menu_activated.notify("main", loose.get<ResourceId>());
   EXPECT_EQ(take_scripts(), "") << "an item of no menu shown there";
 
   // Popped up, a submenu's items are found too.
   EXPECT_EQ(answer("menu", "popup", {{"rid", view}, {"at", {{"x", 5}, {"y", 6}}}}, "side"), nullptr);
-  ASSERT_EQ(fake->popups.size(), 1u);
-  EXPECT_EQ(fake->popups[0].first, "side");
-  delegate().on_menu_activated("side", wrap.get<ResourceId>());
+  ASSERT_EQ(fake.popups.size(), 1u);
+  EXPECT_EQ(fake.popups[0].first, "side");
+  events.menu_activated.notify("side", wrap.get<ResourceId>());
   EXPECT_EQ(answer("menu", "is_checked", {{"rid", wrap}}), false);
 
   // The other platform's application submenus: checked, then nothing to do here.
@@ -343,8 +361,8 @@ TEST_F(Groups, AShownMenuFollowsItsChangesAndItsActivationsBecomeEvents) {
             "field \"rid\": menu " + bar.dump() + " is not a submenu");
 
   // A window that is gone shows nothing any more.
-  delegate().on_window_destroyed("main");
-  delegate().on_menu_activated("main", wrap.get<ResourceId>());
+  window_gone("main");
+  events.menu_activated.notify("main", wrap.get<ResourceId>());
   EXPECT_EQ(answer("menu", "is_checked", {{"rid", wrap}}), false);
 }
 

@@ -3,7 +3,6 @@
 #include <limits>
 #include <memory>
 
-#include "shell/application.h"
 #include "shell/bridge_request.h"
 #include "shell/commands/group_support.h"
 #include "shell/commands/image_resource.h"
@@ -33,21 +32,21 @@ std::string base64(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-Result<json> keep(Application& app, DecodedImage image) {
-  Result<ResourceId> rid = app.command_state().resources.add(std::make_shared<ImageResource>(std::move(image)));
+Result<json> keep(GroupEnvironment& env, DecodedImage image) {
+  Result<ResourceId> rid = env.state.resources.add(std::make_shared<ImageResource>(std::move(image)));
   if (!rid) return std::move(rid).error();
   return json(*rid);
 }
 
-Result<std::shared_ptr<ImageResource>> image_field(PayloadReader& in, Application& app) {
+Result<std::shared_ptr<ImageResource>> image_field(PayloadReader& in, GroupEnvironment& env) {
   ResourceId rid = in.resource_id("rid");
   if (Status s = in.finish(); !s) return std::move(s).error();
-  Result<std::shared_ptr<ImageResource>> image = app.command_state().resources.get<ImageResource>(rid);
+  Result<std::shared_ptr<ImageResource>> image = env.state.resources.get<ImageResource>(rid);
   if (!image) return about_field("rid", image.error());
   return image;
 }
 
-Result<json> make(const json& payload, InvokeContext& call) {
+Result<json> make(GroupEnvironment& env, const json& payload, InvokeContext&) {
   PayloadReader in(payload);
   std::vector<std::uint8_t> rgba = in.bytes("rgba", kMaxBridgeBodyBytes);
   auto width = static_cast<std::uint32_t>(in.unsigned_integer("width", 1, std::numeric_limits<std::uint32_t>::max()));
@@ -58,58 +57,58 @@ Result<json> make(const json& payload, InvokeContext& call) {
                                      " pixels is larger than " + std::to_string(kMaxImagePixels) + " pixels");
   }
   if (Status s = IconImage{rgba, width, height}.check(); !s) return about_field("rgba", s.error());
-  return keep(call.app, DecodedImage{std::move(rgba), width, height});
+  return keep(env, DecodedImage{std::move(rgba), width, height});
 }
 
-Result<json> from_bytes(const json& payload, InvokeContext& call) {
+Result<json> from_bytes(GroupEnvironment& env, const json& payload, InvokeContext&) {
   PayloadReader in(payload);
   std::vector<std::uint8_t> bytes = in.bytes("bytes", kMaxBridgeBodyBytes);
   if (Status s = in.finish(); !s) return std::move(s).error();
   Result<DecodedImage> image = decode_image(bytes);
   if (!image) return about_field("bytes", image.error());
-  return keep(call.app, std::move(image).value());
+  return keep(env, std::move(image).value());
 }
 
-Result<json> from_path(const json& payload, InvokeContext& call) {
+Result<json> from_path(GroupEnvironment& env, const json& payload, InvokeContext&) {
   PayloadReader in(payload);
   std::string path = in.string("path");
   if (Status s = in.finish(); !s) return std::move(s).error();
   Result<DecodedImage> image = decode_image_file(path);
   if (!image) return about_field("path", image.error());
-  return keep(call.app, std::move(image).value());
+  return keep(env, std::move(image).value());
 }
 
-Result<json> size(const json& payload, InvokeContext& call) {
+Result<json> size(GroupEnvironment& env, const json& payload, InvokeContext&) {
   PayloadReader in(payload);
-  Result<std::shared_ptr<ImageResource>> image = image_field(in, call.app);
+  Result<std::shared_ptr<ImageResource>> image = image_field(in, env);
   if (!image) return std::move(image).error();
   const DecodedImage& d = (*image)->image();
   return json{{"width", d.width}, {"height", d.height}};
 }
 
-Result<json> rgba(const json& payload, InvokeContext& call) {
+Result<json> rgba(GroupEnvironment& env, const json& payload, InvokeContext& call) {
   PayloadReader in(payload);
-  Result<std::shared_ptr<ImageResource>> image = image_field(in, call.app);
+  Result<std::shared_ptr<ImageResource>> image = image_field(in, env);
   if (!image) return std::move(image).error();
   std::span<const std::uint8_t> pixels = (*image)->image().rgba;
   if (pixels.size() <= kInlineRgbaBytes) return json(pixels);
   std::uint32_t channel =
-      call.app.channels().open(std::string(call.webview_label), call.origin, ChannelStore::Lifetime::one_take);
+      env.channels.open(std::string(call.webview_label), call.origin, ChannelStore::Lifetime::one_take);
   for (std::size_t at = 0; at < pixels.size(); at += kRgbaChunkBytes) {
-    (void)call.app.channels().send(channel, base64(pixels.subspan(at, std::min(kRgbaChunkBytes, pixels.size() - at))));
+    (void)env.channels.send(channel, base64(pixels.subspan(at, std::min(kRgbaChunkBytes, pixels.size() - at))));
   }
   return json{{"channel", channel}, {"length", pixels.size()}, {"encoding", "base64"}};
 }
 
 }  // namespace
 
-CommandGroup image_group() {
+CommandGroup image_group(GroupEnvironment& env) {
   CommandGroup group{"image"};
-  group.add("new", make);
-  group.add("from_bytes", from_bytes);
-  group.add("from_path", from_path);
-  group.add("size", size);
-  group.add("rgba", rgba);
+  group.add("new", with_environment(env, make));
+  group.add("from_bytes", with_environment(env, from_bytes));
+  group.add("from_path", with_environment(env, from_path));
+  group.add("size", with_environment(env, size));
+  group.add("rgba", with_environment(env, rgba));
   return group;
 }
 

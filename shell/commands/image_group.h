@@ -14,6 +14,7 @@
 #include <cstddef>
 
 #include "shell/command_registry.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
@@ -22,6 +23,6 @@ inline constexpr std::size_t kInlineRgbaBytes = 1024 * 1024;
 // The decoded size of one chunk of a channelled answer.
 inline constexpr std::size_t kRgbaChunkBytes = 1024 * 1024;
 
-CommandGroup image_group();
+CommandGroup image_group(GroupEnvironment& env);
 
 }  // namespace nurt::shell

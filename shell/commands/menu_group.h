@@ -25,18 +25,13 @@
 #include <string_view>
 
 #include "shell/command_registry.h"
-#include "shell/commands/resource_table.h"
+#include "shell/commands/backend_events.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
-class Application;
-
-CommandGroup menu_group();
-
-// The user activated entry `rid` of a menu over window `window_label`.
-void menu_activated(Application& app, std::string_view window_label, ResourceId rid);
-
-// Window `label` is gone: its menus are no longer shown.
-void forget_window_menus(Application& app, std::string_view label);
+// Also follows `events`: an activated entry becomes a "menu:activated" event, and a window that
+// is gone no longer shows its menus.
+CommandGroup menu_group(GroupEnvironment& env, BackendEvents& events);
 
 }  // namespace nurt::shell

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "shell/application.h"
 #include "shell/commands/base_directories.h"
 #include "shell/commands/group_support.h"
 #include "shell/commands/path_rules.h"
@@ -42,7 +41,7 @@ CommandHandler over_path(Rule rule) {
 
 }  // namespace
 
-CommandGroup path_group() {
+CommandGroup path_group(GroupEnvironment& env) {
   CommandGroup group{"path"};
   group.add("basename", [](const json& payload, InvokeContext&) -> Result<json> {
     PayloadReader in(payload);
@@ -70,7 +69,7 @@ CommandGroup path_group() {
     if (ec) return Error("Io", "the working folder is unknown: " + ec.message());
     return json(resolve_paths(parts, cwd.string()));
   });
-  group.add("resolve_directory", [](const json& payload, InvokeContext& call) -> Result<json> {
+  group.add("resolve_directory", [&env](const json& payload, InvokeContext&) -> Result<json> {
     PayloadReader in(payload);
     std::string name = in.string("directory");
     std::optional<std::string> rest = in.optional_string("path");
@@ -80,8 +79,8 @@ CommandGroup path_group() {
     Result<BaseDirectory> directory = parse_base_directory(name);
     if (!directory) return about_field("directory", directory.error());
 
-    std::optional<DirectoryLayout>& layout = call.app.command_state().directories;
-    if (!layout) layout = DirectoryLayout::of_this_process(call.app.context().configuration.identifier);
+    std::optional<DirectoryLayout>& layout = env.state.directories;
+    if (!layout) layout = DirectoryLayout::of_this_process(env.context.configuration.identifier);
     Result<std::string> base = resolve_base_directory(*directory, *layout);
     if (!base) return std::move(base).error();
     if (!rest || rest->empty()) return json(*base);

@@ -13,9 +13,10 @@
 #pragma once
 
 #include "shell/command_registry.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
-CommandGroup path_group();
+CommandGroup path_group(GroupEnvironment& env);
 
 }  // namespace nurt::shell

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "shell/command_registry.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
-CommandGroup resources_group();
+CommandGroup resources_group(GroupEnvironment& env);
 
 }  // namespace nurt::shell

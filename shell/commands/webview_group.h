@@ -7,9 +7,10 @@
 #pragma once
 
 #include "shell/command_registry.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
-CommandGroup webview_group();
+CommandGroup webview_group(GroupEnvironment& env);
 
 }  // namespace nurt::shell

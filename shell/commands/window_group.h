@@ -17,9 +17,10 @@
 #pragma once
 
 #include "shell/command_registry.h"
+#include "shell/commands/group_environment.h"
 
 namespace nurt::shell {
 
-CommandGroup window_group();
+CommandGroup window_group(GroupEnvironment& env);
 
 }  // namespace nurt::shell

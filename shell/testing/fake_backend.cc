@@ -18,6 +18,7 @@ void FakeBackend::run() {
 void FakeBackend::quit() {
   calls.push_back("quit");
   quit_called = true;
+  if (on_quit) on_quit();
 }
 
 Status FakeBackend::create_window(const WindowOptions& options) {

@@ -39,6 +39,7 @@ class FakeBackend final : public Backend {
   std::optional<Error> window_error;   // for every window
   std::optional<Error> webview_error;  // for every web view
   std::function<void(BackendDelegate&)> events;  // after the first start, unless quit before
+  std::function<void()> on_quit;                 // inside quit(), to look at the core then
 
   // What the core did.
   bool opened = false;
