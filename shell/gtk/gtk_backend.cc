@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "shell/gtk/gtk_x11.h"
 #include "shell/gtk/native.h"
 
 namespace nurt::shell::gtk {
@@ -155,6 +156,7 @@ Status GtkBackend::open(BackendDelegate& delegate) {
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     return Error("EventLoopCreation", "failed to initialise GTK: no display could be opened");
   }
+  report_display_loss(gdk_display_get_default());
   // GLib's main context wakes itself for its timeouts; the shell needs no wake-up thread.
   native_->loop = g_main_loop_new(nullptr, FALSE);
   return Ok{};
