@@ -147,6 +147,8 @@ void keep_unexpected(BackendNative& native, std::exception_ptr escaped) noexcept
 GtkBackend::GtkBackend() : native_(std::make_unique<BackendNative>()) {}
 
 GtkBackend::~GtkBackend() {
+  // Normally done by the delegate's owner already; the workers' jobs still use the state below.
+  release_delegate();
   if (native_->loop) g_main_loop_unref(native_->loop);
 }
 
@@ -178,6 +180,12 @@ void GtkBackend::run() {
 }
 
 void GtkBackend::quit() { g_main_loop_quit(native_->loop); }
+
+void GtkBackend::release_delegate() {
+  close_local_jobs(*native_->local_jobs);
+  // Only now: a job inside its delegate call reads it.
+  native_->delegate = nullptr;
+}
 
 Status GtkBackend::create_window(const WindowOptions& options) {
   Result<GtkWindow*> built = build_window(*native_, options);

@@ -20,6 +20,8 @@ void FakeBackend::quit() {
   quit_called = true;
 }
 
+void FakeBackend::release_delegate() { delegate = nullptr; }
+
 Status FakeBackend::create_window(const WindowOptions& options) {
   calls.push_back("window:" + options.description.label);
   if (window_error) return *window_error;
