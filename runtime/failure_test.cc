@@ -17,13 +17,16 @@ thread_local int counted = 0;
 }  // namespace
 }  // namespace nurt::runtime
 
-// In place of the runtime's operator, which is weak so that a test may count.
+// In place of the runtime's operator, which is weak so that a test may count; with the
+// operators delete that free what it returns, which a sanitizer's own would not.
 void* operator new(std::size_t size) {
   if (nurt::runtime::counting) ++nurt::runtime::counted;
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) std::abort();
   return p;
 }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace nurt::runtime {
 namespace {

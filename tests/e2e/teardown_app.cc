@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "runtime/failure.h"
+#include "runtime/process.h"
 #include "runtime/start.h"
 #include "runtime/stderr.h"
 #include "shell/run.h"
@@ -107,4 +108,5 @@ void teardown_main() {
 }  // namespace
 }  // namespace nurt
 
-int main() { return nurt::runtime::start(&nurt::teardown_main); }
+// Ends as the product does: through the process exit, never into exit() under the engine's threads.
+int main() { nurt::runtime::exit_process(nurt::runtime::start(&nurt::teardown_main)); }
