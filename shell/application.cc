@@ -2,10 +2,12 @@
 
 #include "runtime/failure.h"
 #include "runtime/thread_identity.h"
+#include "shell/bridge_answer.h"
 #include "shell/bridge_script.h"
 #include "shell/commands/event_group.h"
 #include "shell/commands/menu_group.h"
 #include "shell/core_groups.h"
+#include "shell/local_origin.h"
 #include "shell/origins.h"
 
 namespace nurt::shell {
@@ -82,11 +84,11 @@ void Application::on_first_start() {
   }
 }
 
-BridgeOutcome Application::on_bridge_request(const RawBridgeRequest& request) {
-  return handle_bridge_request(*this, request);
+SchemeResponse Application::on_bridge_request(const RawBridgeRequest& request) {
+  return bridge_response(handle_bridge_request(*this, request));
 }
 
-LocalResponse Application::on_local_request(std::string_view host, std::string_view path) const {
+SchemeResponse Application::on_local_request(std::string_view host, std::string_view path) const {
   return serve_local_request(*context_.assets, host, path);
 }
 
