@@ -49,9 +49,10 @@ void BM_RefusedRemoteCommand(benchmark::State& state) {
 void BM_GrantedCommandOfAMissingGroup(benchmark::State& state) {
   road(state, body("plugin:tray|new"), "local://localhost", BridgeOutcome::Kind::refusal);
 }
+// The whole body is parsed before the command refuses the field it does not take.
 void BM_OneMebibytePayload(benchmark::State& state) {
   road(state, body("plugin:app|version", {{"data", std::string(1024 * 1024, 'a')}}), "local://localhost",
-       BridgeOutcome::Kind::answer);
+       BridgeOutcome::Kind::refusal);
 }
 
 }  // namespace

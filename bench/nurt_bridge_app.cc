@@ -25,9 +25,9 @@ class BridgePageAssets final : public shell::AssetProvider {
 
   void setup_assets(shell::Application& app) override { product_->setup_assets(app); }
 
-  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
+  std::optional<std::string> find_asset(std::string_view key) const override {
     if (key != kPagePath) return product_->find_asset(key);
-    return std::vector<std::uint8_t>(bench::kBridgePage.begin(), bench::kBridgePage.end());
+    return std::string(bench::kBridgePage);
   }
 
   std::span<const shell::AssetEntry> list_assets() const override { return product_->list_assets(); }

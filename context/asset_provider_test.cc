@@ -36,8 +36,7 @@ struct OneEntryTable {
 TEST(AssetProvider, ACorruptOrTruncatedStreamFindsNothingAndSaysNothing) {
   const std::string page = "<!doctype html>\n<p>" + std::string(3000, 'x') + "</p>\n";
   const std::vector<std::uint8_t> good = compress(page);
-  ASSERT_EQ(OneEntryTable(good).provider->find_asset("/index.html"),
-            std::vector<std::uint8_t>(page.begin(), page.end()));
+  ASSERT_EQ(OneEntryTable(good).provider->find_asset("/index.html"), page);
 
   std::vector<std::vector<std::uint8_t>> bad = {
       {},                                   // nothing at all
@@ -74,7 +73,7 @@ TEST(AssetProvider, DecodesStreamsLongerThanItsBuffers) {
 
 TEST(AssetProvider, ServesSeveralThreadsAtOnce) {
   auto provider = make_asset_provider(embedded_asset_table());
-  const std::vector<std::uint8_t> page = *provider->find_asset("/index.html");
+  const std::string page = *provider->find_asset("/index.html");
   std::vector<std::thread> threads;
   std::vector<int> mismatches(8, 0);
   for (int t = 0; t < 8; ++t) {

@@ -32,14 +32,14 @@ struct DecoderDeleter {
 
 // The whole stream through 4,096-byte input and output buffers, into a buffer that starts at
 // the stream's length. Nothing when the stream is corrupt, cut short or followed by more bytes.
-std::optional<std::vector<std::uint8_t>> decode(shell::AssetBytes stream, DecoderMemory memory) {
+std::optional<std::string> decode(shell::AssetBytes stream, DecoderMemory memory) {
   constexpr std::size_t kBufferSize = 4096;
   // The decoder keeps a pointer to `memory` until it is destroyed, before this returns.
   std::unique_ptr<BrotliDecoderState, DecoderDeleter> state(
       BrotliDecoderCreateInstance(decoder_alloc, decoder_free, &memory));
   std::array<std::uint8_t, kBufferSize> input{};
   std::array<std::uint8_t, kBufferSize> output{};
-  std::vector<std::uint8_t> decoded;
+  std::string decoded;
   decoded.reserve(stream.size());
 
   std::size_t fed = 0;  // bytes of `stream` copied into `input` so far
@@ -56,7 +56,7 @@ std::optional<std::vector<std::uint8_t>> decode(shell::AssetBytes stream, Decode
     std::uint8_t* next_out = output.data();
     const BrotliDecoderResult result =
         BrotliDecoderDecompressStream(state.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
-    decoded.insert(decoded.end(), output.data(), next_out);
+    decoded.append(reinterpret_cast<const char*>(output.data()), static_cast<std::size_t>(next_out - output.data()));
     switch (result) {
       case BROTLI_DECODER_RESULT_SUCCESS:
         if (available_in != 0 || fed != stream.size()) return std::nullopt;
@@ -78,7 +78,7 @@ class TableAssetProvider final : public shell::AssetProvider {
 
   void setup_assets(shell::Application&) override {}
 
-  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
+  std::optional<std::string> find_asset(std::string_view key) const override {
     const shell::AssetBytes* stream = table_.asset_map.find(key);
     if (stream == nullptr) return std::nullopt;
     return decode(*stream, memory_);

@@ -1,7 +1,7 @@
 // The frontend files compiled into NURT, and the asset provider the shell reads them through.
 //
 //   std::unique_ptr<shell::AssetProvider> assets = make_asset_provider(embedded_asset_table());
-//   std::optional<std::vector<std::uint8_t>> page = assets->find_asset("/index.html");
+//   std::optional<std::string> page = assets->find_asset("/index.html");
 #pragma once
 
 #include <cstddef>

@@ -27,8 +27,6 @@ std::string expected_page(std::string_view host) {
          "<p><a href=\"https://" + h + "/account\">Try again</a></p></main></body></html>\n";
 }
 
-std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
 TEST(EmbeddedAssets, TheTableHoldsTheOnePageAndEmptyHashTables) {
   const shell::AssetTable table = embedded_asset_table();
   EXPECT_EQ(table.asset_map.hash_key, 0xE207DE9EB6020399ULL);
@@ -50,14 +48,14 @@ TEST(EmbeddedAssets, ThePageIsTheConfiguredFileWithTheServiceHost) {
   auto provider = make_asset_provider(embedded_asset_table());
   auto page = provider->find_asset("/index.html");
   ASSERT_TRUE(page.has_value());
-  EXPECT_EQ(text(*page), expected_page(kServiceHost));
+  EXPECT_EQ(*page, expected_page(kServiceHost));
   EXPECT_EQ(page->size(), 613 + 2 * kServiceHost.size());
   // The link is the main window's own address.
-  EXPECT_NE(text(*page).find("href=\"" + std::string(account_page_address()) + "\""), std::string::npos);
+  EXPECT_NE(page->find("href=\"" + std::string(account_page_address()) + "\""), std::string::npos);
 
   std::ifstream configured(NURT_TEST_OFFLINE_PAGE, std::ios::binary);
   ASSERT_TRUE(configured) << NURT_TEST_OFFLINE_PAGE;
-  EXPECT_EQ(text(*page), std::string(std::istreambuf_iterator<char>(configured), {}));
+  EXPECT_EQ(*page, std::string(std::istreambuf_iterator<char>(configured), {}));
 
   // Every call decodes again into a buffer of its own.
   auto again = provider->find_asset("/index.html");
@@ -128,7 +126,7 @@ TEST(EmbeddedAssets, EveryLocalPathIsAnsweredWithTheOfflinePage) {
     auto asset = shell::resolve_local_asset(*provider, path);
     ASSERT_TRUE(asset.has_value());
     EXPECT_EQ(asset->key, "/index.html");
-    EXPECT_EQ(text(asset->bytes), page);
+    EXPECT_EQ(asset->bytes, page);
     EXPECT_EQ(shell::content_type_for(asset->key), "text/html; charset=utf-8");
   }
 }

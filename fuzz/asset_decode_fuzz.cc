@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "context/embedded_assets.h"
@@ -30,7 +31,7 @@ enum class Reference { decodes, refused, too_large };
 
 // All the input at once, output through one large buffer: other buffering than the
 // provider's, so that the two can disagree if the provider's feeding is wrong.
-Reference reference_decode(AssetBytes stream, std::vector<std::uint8_t>& out) {
+Reference reference_decode(AssetBytes stream, std::string& out) {
   struct Deleter {
     void operator()(BrotliDecoderState* s) const { BrotliDecoderDestroyInstance(s); }
   };
@@ -43,7 +44,7 @@ Reference reference_decode(AssetBytes stream, std::vector<std::uint8_t>& out) {
     std::uint8_t* next_out = buffer.data();
     BrotliDecoderResult result =
         BrotliDecoderDecompressStream(state.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
-    out.insert(out.end(), buffer.data(), next_out);
+    out.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(next_out - buffer.data()));
     if (out.size() > kOutputLimit) return Reference::too_large;
     if (result == BROTLI_DECODER_RESULT_SUCCESS) return available_in == 0 ? Reference::decodes : Reference::refused;
     if (result != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return Reference::refused;
@@ -51,7 +52,7 @@ Reference reference_decode(AssetBytes stream, std::vector<std::uint8_t>& out) {
 }
 
 // One entry under kKey; with one slot and one displacement pair every key hashes to it.
-std::optional<std::vector<std::uint8_t>> provider_decode(AssetBytes stream) {
+std::optional<std::string> provider_decode(AssetBytes stream) {
   static constexpr std::array<DisplacementPair, 1> kDisplacements = {DisplacementPair{0, 0}};
   const std::array<AssetEntry, 1> entries = {AssetEntry{kKey, stream}};
   nurt::shell::AssetTable table;
@@ -66,7 +67,7 @@ std::optional<std::vector<std::uint8_t>> provider_decode(AssetBytes stream) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const AssetBytes stream(data, size);
-  std::vector<std::uint8_t> expected;
+  std::string expected;
   const Reference reference = reference_decode(stream, expected);
   if (reference == Reference::too_large) return 0;
 

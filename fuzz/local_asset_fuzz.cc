@@ -28,10 +28,10 @@ using nurt::shell::LocalAsset;
 class RecordingProvider final : public AssetProvider {
  public:
   explicit RecordingProvider(const std::vector<std::string_view>& keys) {
-    for (std::string_view k : keys) files_.emplace(std::string(k), std::vector<std::uint8_t>(k.begin(), k.end()));
+    for (std::string_view k : keys) files_.emplace(std::string(k), std::string(k));
   }
   void setup_assets(nurt::shell::Application&) override {}
-  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
+  std::optional<std::string> find_asset(std::string_view key) const override {
     asked.emplace_back(key);
     auto it = files_.find(std::string(key));
     if (it == files_.end()) return std::nullopt;
@@ -44,7 +44,7 @@ class RecordingProvider final : public AssetProvider {
   mutable std::vector<std::string> asked;
 
  private:
-  std::map<std::string, std::vector<std::uint8_t>> files_;
+  std::map<std::string, std::string> files_;
 };
 
 struct Outcome {
@@ -94,7 +94,7 @@ std::string percent_encode(std::string_view path) {
 
 struct RealTable {
   std::unique_ptr<AssetProvider> provider;
-  std::vector<std::uint8_t> page;
+  std::string page;
 };
 
 const RealTable& real_table() {
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.asset) {
     require(outcome.asset->key == outcome.asked.back(), "the answer is the last key looked up");
     const std::string& key = outcome.asset->key;
-    require(outcome.asset->bytes == std::vector<std::uint8_t>(key.begin(), key.end()), "the answer has its bytes");
+    require(outcome.asset->bytes == key, "the answer has its bytes");
     require(!nurt::shell::content_type_for(key).empty(), "every key has a content type");
   } else {
     require(outcome.asked.back() == "/index.html" && !provider.holds("/index.html"),

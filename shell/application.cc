@@ -2,9 +2,11 @@
 
 #include "runtime/failure.h"
 #include "runtime/thread_identity.h"
+#include "shell/bridge_answer.h"
 #include "shell/bridge_script.h"
 #include "shell/commands/event_script.h"
 #include "shell/core_groups.h"
+#include "shell/local_origin.h"
 #include "shell/origins.h"
 
 namespace nurt::shell {
@@ -87,11 +89,11 @@ void Application::on_first_start() {
   }
 }
 
-BridgeOutcome Application::on_bridge_request(const RawBridgeRequest& request) {
-  return handle_bridge_request(bridge_road(), request);
+SchemeResponse Application::on_bridge_request(const RawBridgeRequest& request) {
+  return bridge_response(handle_bridge_request(bridge_road(), request));
 }
 
-LocalResponse Application::on_local_request(std::string_view host, std::string_view path) const {
+SchemeResponse Application::on_local_request(std::string_view host, std::string_view path) const {
   return serve_local_request(*context_.assets, host, path);
 }
 

@@ -63,8 +63,8 @@ class Application final : private BackendDelegate {
   Status create_window(const WindowDescription& description);
 
   void on_first_start() override;
-  BridgeOutcome on_bridge_request(const RawBridgeRequest& request) override;
-  LocalResponse on_local_request(std::string_view host, std::string_view path) const override;
+  SchemeResponse on_bridge_request(const RawBridgeRequest& request) override;
+  SchemeResponse on_local_request(std::string_view host, std::string_view path) const override;
   void on_window_destroyed(std::string_view label) override;
   void on_window_event(std::string_view label, const WindowEvent& event) override;
   void on_page_committed(std::string_view webview_label) override;

@@ -278,7 +278,7 @@ TEST_F(ApplicationRun, BuildingOffTheMainThreadIsAnUnrecoveredFailure) {
 TEST_F(ApplicationRun, LocalRequestsAreServedFromTheProviderWithTheirType) {
   std::unique_ptr<Application> app = build(default_builder(), testing::make_test_context());
   BackendDelegate* d = fake->delegate;
-  LocalResponse page = d->on_local_request("localhost", "/index.html");
+  SchemeResponse page = d->on_local_request("localhost", "/index.html");
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
   EXPECT_EQ(std::string(page.body.begin(), page.body.end()), "<!doctype html><title>index</title>");

@@ -1,14 +1,14 @@
 // The shell's one way to reach the frontend files embedded in an application.
 //
-//   std::optional<std::vector<std::uint8_t>> page = provider.find_asset("/index.html");
+//   std::optional<std::string> page = provider.find_asset("/index.html");
 //
 // Implementations keep no state between calls, so every operation may run on any thread and
 // on several at once; the shell serves local-asset requests from its worker threads.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +28,7 @@ class AssetProvider {
 
   // The decoded bytes of the asset at `key`, owned by the caller; nothing when the key is not
   // stored or its data does not decode. Never reports an error.
-  virtual std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const = 0;
+  virtual std::optional<std::string> find_asset(std::string_view key) const = 0;
 
   // Every stored (path, compressed bytes) pair in slot order; the size is known up front.
   virtual std::span<const AssetEntry> list_assets() const = 0;

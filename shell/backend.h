@@ -14,7 +14,7 @@
 #include "shell/commands/menu_layout.h"
 #include "shell/commands/window_types.h"
 #include "shell/icon_image.h"
-#include "shell/local_origin.h"
+#include "shell/scheme_response.h"
 #include "shell/window_description.h"
 
 namespace nurt::shell {
@@ -24,10 +24,12 @@ class BackendDelegate {
   virtual ~BackendDelegate() = default;
   // The loop has started: runs once, on the main thread, before any other event.
   virtual void on_first_start() = 0;
-  // A request to the bridge scheme, with its body read whole. Main thread.
-  virtual BridgeOutcome on_bridge_request(const RawBridgeRequest& request) = 0;
-  // A request to the local scheme. Any thread: the backend calls it on a worker.
-  virtual LocalResponse on_local_request(std::string_view host, std::string_view path) const = 0;
+  // A request to the bridge scheme, with its body read whole; the answer to copy onto the
+  // engine's response. Main thread.
+  virtual SchemeResponse on_bridge_request(const RawBridgeRequest& request) = 0;
+  // A request to the local scheme; the answer to copy onto the engine's response. Any thread:
+  // the backend calls it on a worker.
+  virtual SchemeResponse on_local_request(std::string_view host, std::string_view path) const = 0;
   // The window `label` is gone, by the user or otherwise. Main thread.
   virtual void on_window_destroyed(std::string_view label) = 0;
   // Something happened to an observed window. Main thread.

@@ -62,17 +62,17 @@ std::optional<LocalAsset> resolve_local_asset(const AssetProvider& provider, std
   const std::array<std::string, 4> candidates = {path, path + ".html", path + "/index.html", "index.html"};
   for (const std::string& candidate : candidates) {
     std::string key = rooted_key(candidate);
-    if (std::optional<std::vector<std::uint8_t>> bytes = provider.find_asset(key)) {
+    if (std::optional<std::string> bytes = provider.find_asset(key)) {
       return LocalAsset{std::move(key), std::move(*bytes)};
     }
   }
   return std::nullopt;
 }
 
-std::string_view content_type_for(std::string_view key) {
+LiteralText content_type_for(std::string_view key) {
   struct Type {
     std::string_view extension;
-    std::string_view content_type;
+    LiteralText content_type;
   };
   static constexpr Type kTypes[] = {
       {"html", "text/html; charset=utf-8"},     {"htm", "text/html; charset=utf-8"},

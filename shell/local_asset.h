@@ -7,19 +7,18 @@
 // file system, so no path can reach outside the embedded table.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "shell/asset_provider.h"
+#include "shell/literal_text.h"
 
 namespace nurt::shell {
 
 struct LocalAsset {
   std::string key;  // the asset path that answered
-  std::vector<std::uint8_t> bytes;
+  std::string bytes;
 };
 
 // `request_path` is the path part of a local-origin URI, still percent-encoded. One trailing
@@ -31,6 +30,6 @@ struct LocalAsset {
 std::optional<LocalAsset> resolve_local_asset(const AssetProvider& provider, std::string_view request_path);
 
 // The Content-Type to serve the asset at `key` with, by its extension.
-std::string_view content_type_for(std::string_view key);
+LiteralText content_type_for(std::string_view key);
 
 }  // namespace nurt::shell

@@ -13,10 +13,10 @@ namespace {
 class FakeProvider : public AssetProvider {
  public:
   explicit FakeProvider(std::initializer_list<std::string> keys) {
-    for (const std::string& k : keys) files_[k] = std::vector<std::uint8_t>(k.begin(), k.end());
+    for (const std::string& k : keys) files_[k] = k;
   }
   void setup_assets(Application&) override {}
-  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
+  std::optional<std::string> find_asset(std::string_view key) const override {
     asked.emplace_back(key);
     auto it = files_.find(std::string(key));
     if (it == files_.end()) return std::nullopt;
@@ -28,7 +28,7 @@ class FakeProvider : public AssetProvider {
   mutable std::vector<std::string> asked;
 
  private:
-  std::map<std::string, std::vector<std::uint8_t>> files_;
+  std::map<std::string, std::string> files_;
 };
 
 FakeProvider site() {
@@ -41,7 +41,7 @@ TEST(LocalAsset, TriesThePathThenHtmlThenIndexThenTheOfflinePage) {
   auto docs = resolve_local_asset(provider, "/docs/");
   ASSERT_TRUE(docs.has_value());
   EXPECT_EQ(docs->key, "/docs/index.html");
-  EXPECT_EQ(std::string(docs->bytes.begin(), docs->bytes.end()), "/docs/index.html");
+  EXPECT_EQ(docs->bytes, "/docs/index.html");
   EXPECT_THAT(provider.asked, testing::ElementsAre("/docs", "/docs.html", "/docs/index.html"));
 
   provider.asked.clear();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "shell/bridge_answer.h"
 #include "shell/bridge_request.h"
 #include "shell/gtk/native.h"
 #include "shell/origins.h"
@@ -11,27 +12,28 @@
 namespace nurt::shell::gtk {
 namespace {
 
-struct Header {
-  const char* name;
-  const char* value;
-};
-
-// Finishes `request` with a complete response. Main thread, as the engine requires.
-void finish(WebKitURISchemeRequest* request, guint status, std::string_view content_type,
-            std::unique_ptr<std::string> body, std::initializer_list<Header> headers) {
-  std::string* owned = body.release();
+// Finishes `request` with what the core decided, copied as it is. Main thread, as the engine
+// requires.
+void finish(WebKitURISchemeRequest* request, SchemeResponse answer) {
+  if (answer.kind == SchemeResponse::Kind::no_answer) {
+    GError* bare = g_error_new_literal(g_quark_from_static_string("nurt-bridge"), 0, "");
+    webkit_uri_scheme_request_finish_error(request, bare);
+    g_error_free(bare);
+    return;
+  }
+  // The engine reads the body from the string itself, which the bytes own from here.
+  auto* owned = new std::string(std::move(answer.body));
   GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
                                              [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   ObjectPtr<GInputStream> stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
   ObjectPtr<WebKitURISchemeResponse> response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
-  webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
-  std::string type(content_type);
-  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(soup_headers, "Content-Type", type.c_str());
-  for (const Header& h : headers) soup_message_headers_append(soup_headers, h.name, h.value);
+  soup_message_headers_append(soup_headers, "Content-Type", answer.content_type.c_str());
+  for (const ResponseHeader& h : answer.headers) soup_message_headers_append(soup_headers, h.name.c_str(), h.value.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), soup_headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
@@ -59,7 +61,7 @@ struct LocalJob {
   std::shared_ptr<LocalJobs> jobs;
   ObjectPtr<WebKitURISchemeRequest> request;
   UriParts uri;
-  LocalResponse response{404, {}, {}};
+  SchemeResponse response;
   std::exception_ptr escaped;  // from the worker, raised again on the main thread
 };
 
@@ -95,9 +97,7 @@ void local_done(GObject*, GAsyncResult* result, gpointer) {
   if (job->jobs->closed) return;
   at_callback_boundary(*job->native, [job] {
     if (job->escaped) std::rethrow_exception(job->escaped);
-    LocalResponse& r = job->response;
-    finish(job->request.get(), static_cast<guint>(r.status), r.content_type,
-           std::make_unique<std::string>(r.body.begin(), r.body.end()), {});
+    finish(job->request.get(), std::move(job->response));
   });
 }
 
@@ -105,7 +105,7 @@ void on_local_scheme(WebKitURISchemeRequest* request, gpointer data) {
   auto* native = static_cast<BackendNative*>(data);
   at_callback_boundary(*native, [&] {
     auto* job = new LocalJob{native, native->local_jobs, retain(request),
-                             split_uri(webkit_uri_scheme_request_get_uri(request)), {404, {}, {}}, {}};
+                             split_uri(webkit_uri_scheme_request_get_uri(request)), {}, {}};
     {
       std::lock_guard lock(native->local_jobs->mutex);
       ++native->local_jobs->running;
@@ -130,34 +130,11 @@ struct BodyRead {
   bool unreadable = false;
 };
 
-void answer(WebKitURISchemeRequest* request, const BridgeOutcome& outcome) {
-  // A remote page may read a refusal only when the response allows its origin.
-  static constexpr Header kCors = {"Access-Control-Allow-Origin", "*"};
-  static constexpr Header kNoStore = {"Cache-Control", "no-store"};
-  switch (outcome.kind) {
-    case BridgeOutcome::Kind::answer:
-      finish(request, 200, "application/json",
-             std::make_unique<std::string>(outcome.value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)),
-             {kCors, kNoStore});
-      return;
-    case BridgeOutcome::Kind::refusal:
-      finish(request, 400, "text/plain; charset=utf-8", std::make_unique<std::string>(outcome.refusal), {kCors, kNoStore});
-      return;
-    case BridgeOutcome::Kind::no_answer: {
-      // Closed at once, with an error that carries no text: the page learns nothing.
-      GError* bare = g_error_new_literal(g_quark_from_static_string("nurt-bridge"), 0, "");
-      webkit_uri_scheme_request_finish_error(request, bare);
-      g_error_free(bare);
-      return;
-    }
-  }
-}
-
 void complete(std::unique_ptr<BodyRead> read) {
   BackendNative& native = *read->native;
   WebKitURISchemeRequest* request = read->request.get();
   if (read->unreadable) {
-    answer(request, BridgeOutcome::refuse("invalid bridge request: the body could not be read"));
+    finish(request, unreadable_bridge_body());
     return;
   }
   UriParts uri = split_uri(webkit_uri_scheme_request_get_uri(request));
@@ -175,7 +152,7 @@ void complete(std::unique_ptr<BodyRead> read) {
       uri.host,
       uri.path,
   };
-  answer(request, native.delegate->on_bridge_request(raw));
+  finish(request, native.delegate->on_bridge_request(raw));
 }
 
 void read_next(std::unique_ptr<BodyRead> read);

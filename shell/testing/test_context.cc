@@ -4,10 +4,10 @@
 
 namespace nurt::shell::testing {
 
-std::optional<std::vector<std::uint8_t>> MemoryAssets::find_asset(std::string_view key) const {
+std::optional<std::string> MemoryAssets::find_asset(std::string_view key) const {
   auto it = files_.find(key);
   if (it == files_.end()) return std::nullopt;
-  return std::vector<std::uint8_t>(it->second.begin(), it->second.end());
+  return it->second;
 }
 
 TestContext make_test_context() {

@@ -18,7 +18,7 @@ class MemoryAssets final : public AssetProvider {
   int setup_calls = 0;
 
   void setup_assets(Application&) override { ++setup_calls; }
-  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override;
+  std::optional<std::string> find_asset(std::string_view key) const override;
   // The files are held decoded, not as compressed table entries, and carry no hashes.
   std::span<const AssetEntry> list_assets() const override { return {}; }
   std::vector<CspHashEntry> collect_csp_hashes(std::string_view) const override { return {}; }

@@ -41,7 +41,7 @@ class RoadAssets final : public shell::AssetProvider {
 
   void setup_assets(shell::Application& app) override { product_->setup_assets(app); }
 
-  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
+  std::optional<std::string> find_asset(std::string_view key) const override {
     const TestPage* test_page = find_test_page(key);
     if (test_page == nullptr) return product_->find_asset(key);
     // The page names the test server by the host this build was configured with.
@@ -50,7 +50,7 @@ class RoadAssets final : public shell::AssetProvider {
     for (std::size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at + context::kServiceHost.size())) {
       page.replace(at, placeholder.size(), context::kServiceHost);
     }
-    return std::vector<std::uint8_t>(page.begin(), page.end());
+    return page;
   }
 
   std::span<const shell::AssetEntry> list_assets() const override { return product_->list_assets(); }

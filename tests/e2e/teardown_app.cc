@@ -63,8 +63,8 @@ class HoldingAssets final : public shell::AssetProvider {
 
   void setup_assets(shell::Application& app) override { product_->setup_assets(app); }
 
-  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
-    if (key == "/teardown.html") return std::vector<std::uint8_t>(kTeardownPage.begin(), kTeardownPage.end());
+  std::optional<std::string> find_asset(std::string_view key) const override {
+    if (key == "/teardown.html") return std::string(kTeardownPage);
     if (key == "/held") {
       std::unique_lock lock(hold.mutex);
       hold.held = true;

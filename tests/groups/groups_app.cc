@@ -23,7 +23,7 @@ class GroupsAssets final : public shell::AssetProvider {
 
   void setup_assets(shell::Application& app) override { product_->setup_assets(app); }
 
-  std::optional<std::vector<std::uint8_t>> find_asset(std::string_view key) const override {
+  std::optional<std::string> find_asset(std::string_view key) const override {
     if (key != kPageKey) return product_->find_asset(key);
     // The page reaches the test server under the host this build was configured with.
     std::string page(kGroupsPage);
@@ -31,7 +31,7 @@ class GroupsAssets final : public shell::AssetProvider {
     for (std::size_t at = page.find(placeholder); at != std::string::npos; at = page.find(placeholder, at)) {
       page.replace(at, placeholder.size(), context::kServiceHost);
     }
-    return std::vector<std::uint8_t>(page.begin(), page.end());
+    return page;
   }
 
   std::span<const shell::AssetEntry> list_assets() const override { return product_->list_assets(); }
