@@ -4,10 +4,13 @@
 // and then unwinds as a `Failure` to the top of the thread, releasing what each frame owns.
 // Only the run-time library's guards catch it: the start routine turns it into status 101,
 // a thread started by the runtime turns it into the abnormal-end mark of its join handle.
+// Where nothing may unwind, `write_failure_report` writes the same report and returns, and the
+// caller ends the process.
 //
 //   Version v = runtime::require_success(parse_version(text));
 #pragma once
 
+#include <initializer_list>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -34,6 +37,12 @@ class Failure {
 // As above, with ": " and the error's diagnostic form after the fixed text.
 [[noreturn]] void raise_failure(std::string_view text, const Error& error,
                                 std::source_location where = std::source_location::current());
+
+// Writes the report that `raise_failure` writes, for the message made of `message`'s pieces in
+// order, and returns. For a failure inside a C library's callback that may neither return nor
+// be left by an exception; the caller ends the process after it. Allocates nothing.
+void write_failure_report(std::initializer_list<std::string_view> message,
+                          std::source_location where = std::source_location::current()) noexcept;
 
 // Every step that must succeed goes through here, so all of them report this one location.
 template <class T>

@@ -24,7 +24,11 @@ std::string window_address(const WindowUrl& url) {
 Application::Application(std::unique_ptr<Backend> backend, Builder builder, ApplicationContext context)
     : backend_(std::move(backend)), builder_(std::move(builder)), context_(std::move(context)) {}
 
-Application::~Application() = default;
+Application::~Application() {
+  // The backend's workers may still be inside a local request, reading the context's assets
+  // through this delegate; they end before any member goes, the context first among them.
+  backend_->release_delegate();
+}
 
 Result<std::unique_ptr<Application>> Application::build(std::unique_ptr<Backend> backend, Builder builder,
                                                         ApplicationContext context) {

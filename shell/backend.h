@@ -63,6 +63,10 @@ class Backend {
   virtual void run() = 0;
   // Ends the loop after the current event.
   virtual void quit() = 0;
+  // Ends every call into the delegate: waits for those still running on other threads, and no
+  // later event reaches it. Main thread; the delegate's owner calls it before the delegate, or
+  // anything the delegate's calls use, goes.
+  virtual void release_delegate() = 0;
   // Creates the top-level window `options` describes, shown unless it says otherwise.
   virtual Status create_window(const WindowOptions& options) = 0;
   // Creates the web view inside the existing window `options.window_label` and starts its load.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "shell/gtk/gtk_x11.h"
 #include "shell/gtk/native.h"
 
 namespace nurt::shell::gtk {
@@ -148,6 +149,8 @@ GtkBackend::GtkBackend(std::string program_name)
 
 GtkBackend::~GtkBackend() {
   dismiss_save_dialog(*native_);
+  // Normally done by the delegate's owner already; the workers' jobs still use the state below.
+  release_delegate();
 }
 
 Status GtkBackend::open(BackendDelegate& delegate) {
@@ -160,6 +163,7 @@ Status GtkBackend::open(BackendDelegate& delegate) {
   // After the initialisation, which sets the class from the program name with its first
   // letter raised.
   gdk_set_program_class(program_name_.c_str());
+  report_display_loss(gdk_display_get_default());
   // GLib's main context wakes itself for its timeouts; the shell needs no wake-up thread.
   native_->loop.reset(g_main_loop_new(nullptr, FALSE));
   return Ok{};
@@ -181,6 +185,12 @@ void GtkBackend::run() {
 }
 
 void GtkBackend::quit() { g_main_loop_quit(native_->loop.get()); }
+
+void GtkBackend::release_delegate() {
+  close_local_jobs(*native_->local_jobs);
+  // Only now: a job inside its delegate call reads it.
+  native_->delegate = nullptr;
+}
 
 Status GtkBackend::create_window(const WindowOptions& options) {
   Result<GtkWindow*> built = build_window(*native_, options);

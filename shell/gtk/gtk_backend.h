@@ -25,6 +25,7 @@ class GtkBackend final : public Backend {
   Status open(BackendDelegate& delegate) override;
   void run() override;
   void quit() override;
+  void release_delegate() override;
   Status create_window(const WindowOptions& options) override;
   Status create_webview(const WebViewOptions& options) override;
 

@@ -52,7 +52,8 @@ UriParts split_uri(const char* uri) {
 // ---- the local origin ----
 
 struct LocalJob {
-  BackendNative* native;
+  BackendNative* native;  // alive while the job counts as running, and while its jobs are open
+  std::shared_ptr<LocalJobs> jobs;
   ObjectPtr<WebKitURISchemeRequest> request;
   UriParts uri;
   LocalResponse response{404, {}, {}};
@@ -61,17 +62,34 @@ struct LocalJob {
 
 void local_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<LocalJob*>(data);
-  // The worker is GLib's thread: nothing may unwind through it.
-  try {
-    job->response = job->native->delegate->on_local_request(job->uri.host, job->uri.path);
-  } catch (...) {
-    job->escaped = std::current_exception();
+  LocalJobs& jobs = *job->jobs;
+  bool open = false;
+  {
+    std::lock_guard lock(jobs.mutex);
+    open = !jobs.closed;
   }
+  if (open) {
+    // The worker is GLib's thread: nothing may unwind through it.
+    try {
+      job->response = job->native->delegate->on_local_request(job->uri.host, job->uri.path);
+    } catch (...) {
+      job->escaped = std::current_exception();
+    }
+  }
+  // From here the backend may be released: only the job and the task are used.
+  {
+    std::lock_guard lock(jobs.mutex);
+    --jobs.running;
+  }
+  jobs.ended.notify_all();
   g_task_return_boolean(task, TRUE);
 }
 
 void local_done(GObject*, GAsyncResult* result, gpointer) {
   auto* job = static_cast<LocalJob*>(g_task_get_task_data(G_TASK(result)));
+  // Closed jobs may have outlived the backend: nothing of it is touched, and the request is
+  // dropped unanswered with the task. `closed` is written on this thread only.
+  if (job->jobs->closed) return;
   at_callback_boundary(*job->native, [job] {
     if (job->escaped) std::rethrow_exception(job->escaped);
     LocalResponse& r = job->response;
@@ -83,7 +101,12 @@ void local_done(GObject*, GAsyncResult* result, gpointer) {
 void on_local_scheme(WebKitURISchemeRequest* request, gpointer data) {
   auto* native = static_cast<BackendNative*>(data);
   at_callback_boundary(*native, [&] {
-    auto* job = new LocalJob{native, retain(request), split_uri(webkit_uri_scheme_request_get_uri(request)), {404, {}, {}}, {}};
+    auto* job = new LocalJob{native, native->local_jobs, retain(request),
+                             split_uri(webkit_uri_scheme_request_get_uri(request)), {404, {}, {}}, {}};
+    {
+      std::lock_guard lock(native->local_jobs->mutex);
+      ++native->local_jobs->running;
+    }
     ObjectPtr<GTask> task = adopt(g_task_new(nullptr, nullptr, local_done, nullptr));
     g_task_set_task_data(task.get(), job, [](gpointer p) { delete static_cast<LocalJob*>(p); });
     // Decoding an asset can take a while; the main loop keeps running meanwhile.
@@ -194,6 +217,14 @@ void on_bridge_scheme(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 }  // namespace
+
+void close_local_jobs(LocalJobs& jobs) {
+  std::unique_lock lock(jobs.mutex);
+  jobs.closed = true;
+  // Jobs not yet started end at once; one inside the provider ends by itself, for a provider
+  // never waits for the main thread.
+  jobs.ended.wait(lock, [&] { return jobs.running == 0; });
+}
 
 void register_shell_schemes(BackendNative& native, WebKitWebContext* context) {
   std::string local(kLocalScheme), bridge(kBridgeScheme);

@@ -4,9 +4,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <condition_variable>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +37,18 @@ struct SaveDialog {
   gulong window_destroyed = 0;
 };
 
+// The local-asset jobs that may still call the delegate from GLib's workers. Each job shares
+// it, so that a job whose completion runs after the backend is gone finds it closed.
+struct LocalJobs {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int running = 0;  // handed to a worker and not yet past their delegate call
+  // Set once, on the main thread: from then on no job calls the delegate.
+  bool closed = false;
+};
+
 struct BackendNative {
+  // Null once released: no event reaches the core any more.
   BackendDelegate* delegate = nullptr;
   Owned<GMainLoop, g_main_loop_unref> loop;
   // The first failure raised inside a callback. Once set, no further event reaches the core.
@@ -45,6 +58,7 @@ struct BackendNative {
   std::map<std::string, ObjectPtr<WebKitWebContext>> contexts;
   DownloadPolicy downloads;
   std::optional<SaveDialog> save_dialog;
+  std::shared_ptr<LocalJobs> local_jobs = std::make_shared<LocalJobs>();
 
   NativeWindow* find_window(std::string_view label);
   NativeWindow* find_by_view(WebKitWebView* view);
@@ -53,6 +67,7 @@ struct BackendNative {
 // Runs `body` at the boundary of a GLib, GTK or WebKit callback. A failure raised inside never
 // unwinds through their C frames: it is kept, the loop is quit, and `GtkBackend::run` raises it
 // again once the loop has returned. The failure's report was written where it was raised.
+// After a failure, or once the delegate is released, `body` does not run.
 template <class Body>
 void at_callback_boundary(BackendNative& native, Body&& body) noexcept;
 
@@ -61,7 +76,7 @@ void keep_unexpected(BackendNative& native, std::exception_ptr escaped) noexcept
 
 template <class Body>
 void at_callback_boundary(BackendNative& native, Body&& body) noexcept {
-  if (native.failure) return;
+  if (native.failure || native.delegate == nullptr) return;
   try {
     body();
   } catch (const runtime::Failure&) {
@@ -80,6 +95,9 @@ void register_shell_schemes(BackendNative& native, WebKitWebContext* context);
 void ask_before_downloads(BackendNative& native, WebKitWebContext* context);
 // Takes away the open save dialog, if any, and cancels its download.
 void dismiss_save_dialog(BackendNative& native);
+// Closes the local-asset jobs and waits for those still inside their delegate call
+// (gtk_schemes.cc). Main thread.
+void close_local_jobs(LocalJobs& jobs);
 
 // Builds the GtkWindow for `options` (gtk_window.cc). Errors for what cannot be honoured at all.
 Result<GtkWindow*> build_window(BackendNative& native, const WindowOptions& options);

@@ -21,6 +21,8 @@ void FakeBackend::quit() {
   if (on_quit) on_quit();
 }
 
+void FakeBackend::release_delegate() { delegate = nullptr; }
+
 Status FakeBackend::create_window(const WindowOptions& options) {
   calls.push_back("window:" + options.description.label);
   if (window_error) return *window_error;

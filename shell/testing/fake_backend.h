@@ -52,6 +52,7 @@ class FakeBackend final : public Backend {
   Status open(BackendDelegate& d) override;
   void run() override;
   void quit() override;
+  void release_delegate() override;
   Status create_window(const WindowOptions& options) override;
   Status create_webview(const WebViewOptions& options) override;
 

@@ -3,6 +3,7 @@ away, standard error closed or failing, a profile folder it cannot use, and an a
 too small for the context thread or for an allocation."""
 
 import os
+import re
 import resource
 import signal
 import subprocess
@@ -43,20 +44,60 @@ def wrong_key_pages():
     return {"/account": page("wrong_key.html"), "/hostile_common.js": script_page("hostile_common.js")}
 
 
+def start_with_standard_error(session, home, kind):
+    """Starts NURT in the session, with standard error "closed", "broken pipe" (a pipe nobody
+    reads) or on a "full device"; returns the Popen."""
+    argv = session.namespace.command([program("NURT_EXECUTABLE")])
+    env = session.environment(Path(home))
+    options = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "start_new_session": True}
+    if kind == "closed":
+        options["preexec_fn"] = lambda: os.close(2)
+        return subprocess.Popen(argv, env=env, **options)
+    if kind == "broken pipe":
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            return subprocess.Popen(argv, env=env, stderr=write_end, **options)
+        finally:
+            os.close(write_end)
+    with open("/dev/full", "wb") as full:
+        return subprocess.Popen(argv, env=env, stderr=full, **options)
+
+
+def stop_group(proc):
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    proc.wait()
+
+
 class DisplayLostTest(unittest.TestCase):
-    def test_the_process_ends_when_its_display_goes_away(self):
+    def test_a_lost_display_is_reported_as_a_failure_and_ends_with_101(self):
         with Session(host=service_host(), pages=wrong_key_pages()) as session:
             app = session.launch([program("NURT_EXECUTABLE")])
             session.display.wait_for_window("NURT", timeout=60)
             session.server.wait_report(timeout=60)
+            display = session.display.name
             session.display.stop()
             status = app.wait(timeout=30)
             stderr = app.stderr()
         print(f"\ndisplay lost: exit {status}, stderr: {stderr!r}", file=sys.stderr)
-        # The toolkit ends the process itself when its connection to the X server breaks:
-        # neither a normal end nor a failure report of the program's own.
-        self.assertEqual(status, 1, stderr)
-        self.assertNotIn("failed at", stderr)
+        self.assertEqual(status, 101, stderr)
+        self.assertRegex(stderr, r"\nthread 'main' \(\d+\) failed at shell/gtk/gtk_x11\.cc:\d+:\d+:\n"
+                                 rf"lost the connection to the display {re.escape(display)}\n")
+
+    def test_without_standard_error_it_ends_with_101_all_the_same(self):
+        with Session(host=service_host(), pages=wrong_key_pages()) as session, \
+                tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
+            proc = start_with_standard_error(session, home, "closed")
+            try:
+                session.display.wait_for_window("NURT", timeout=60)
+                session.server.wait_report(timeout=60)
+                session.display.stop()
+                self.assertEqual(proc.wait(timeout=30), 101)
+            finally:
+                stop_group(proc)
 
 
 class StandardErrorTest(unittest.TestCase):
@@ -67,20 +108,7 @@ class StandardErrorTest(unittest.TestCase):
         # The engine's processes may still write in the home folder for a moment after the
         # program ends, so it is removed only when they are gone.
         with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as home:
-            argv = session.namespace.command([program("NURT_EXECUTABLE")])
-            env = session.environment(Path(home))
-            options = {"stdin": subprocess.DEVNULL, "stdout": subprocess.DEVNULL, "start_new_session": True}
-            if kind == "closed":
-                options["preexec_fn"] = lambda: os.close(2)
-                proc = subprocess.Popen(argv, env=env, **options)
-            elif kind == "broken pipe":
-                read_end, write_end = os.pipe()
-                os.close(read_end)
-                proc = subprocess.Popen(argv, env=env, stderr=write_end, **options)
-                os.close(write_end)
-            else:
-                with open("/dev/full", "wb") as full:
-                    proc = subprocess.Popen(argv, env=env, stderr=full, **options)
+            proc = start_with_standard_error(session, home, kind)
             try:
                 window = session.display.wait_for_window("NURT", timeout=60)
                 report = session.server.wait_report(timeout=60).data
@@ -88,11 +116,7 @@ class StandardErrorTest(unittest.TestCase):
                 window.wait_gone(timeout=30)
                 return proc.wait(timeout=30), report
             finally:
-                try:
-                    os.killpg(proc.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-                proc.wait()
+                stop_group(proc)
 
     def test_the_program_runs_and_ends_as_ever(self):
         for kind in ("closed", "broken pipe", "full device"):
