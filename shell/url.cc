@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "shell/commands/glib_error.h"
+
 namespace nurt::shell {
 
 Result<Url> Url::parse(std::string_view text) {
@@ -26,7 +28,7 @@ Result<Url> Url::parse_once(std::string_view text) {
   g_autoptr(GError) error = nullptr;
   g_autoptr(GUri) uri =
       g_uri_parse(owned.c_str(), G_URI_FLAGS_ENCODED, &error);
-  if (uri == nullptr) return Error("UrlError", error != nullptr ? error->message : "invalid URL");
+  if (uri == nullptr) return glib_error("UrlError", error, "invalid URL");
   // Removing dot segments can leave a path that begins with "//" in a URL without a host
   // ("data:/..//x"). No URL text can say that, since it would read as a host, and GLib
   // refuses to write such a URL out; so it is not a URL we can hold.

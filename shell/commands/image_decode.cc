@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "shell/commands/glib_error.h"
+
 namespace nurt::shell {
 namespace {
 
@@ -49,7 +51,7 @@ Result<DecodedImage> decode_image(std::span<const std::uint8_t> bytes) {
   bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
   if (guard.too_large)
     return Error("InvalidImage", "image is larger than " + std::to_string(kMaxImagePixels) + " pixels");
-  if (!written || !closed) return Error("InvalidImage", error != nullptr ? error->message : "not an image");
+  if (!written || !closed) return glib_error("InvalidImage", error, "not an image");
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader);  // owned by the loader
   if (pixbuf == nullptr) return Error("InvalidImage", "not an image");
   if (gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)

@@ -59,9 +59,8 @@ Result<ObjectPtr<WebKitWebContext>> make_web_context(BackendNative& native, cons
                                                     folders.cache.c_str(), nullptr));
   }
   if (d.proxy_url) {
-    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(d.proxy_url->text().c_str(), nullptr);
+    g_autoptr(WebKitNetworkProxySettings) proxy = webkit_network_proxy_settings_new(d.proxy_url->text().c_str(), nullptr);
     webkit_website_data_manager_set_network_proxy_settings(manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-    webkit_network_proxy_settings_free(proxy);
   }
   ObjectPtr<WebKitWebContext> context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
   register_shell_schemes(native, context.get());
@@ -142,7 +141,7 @@ void keep_unexpected(BackendNative& native, std::exception_ptr escaped) noexcept
   } catch (...) {
     native.failure = std::current_exception();
   }
-  if (native.loop) g_main_loop_quit(native.loop);
+  if (native.loop) g_main_loop_quit(native.loop.get());
 }
 
 GtkBackend::GtkBackend(std::string program_name)
@@ -152,7 +151,6 @@ GtkBackend::~GtkBackend() {
   dismiss_save_dialog(*native_);
   // Normally done by the delegate's owner already; the workers' jobs still use the state below.
   release_delegate();
-  if (native_->loop) g_main_loop_unref(native_->loop);
 }
 
 Status GtkBackend::open(BackendDelegate& delegate) {
@@ -167,7 +165,7 @@ Status GtkBackend::open(BackendDelegate& delegate) {
   gdk_set_program_class(program_name_.c_str());
   report_display_loss(gdk_display_get_default());
   // GLib's main context wakes itself for its timeouts; the shell needs no wake-up thread.
-  native_->loop = g_main_loop_new(nullptr, FALSE);
+  native_->loop.reset(g_main_loop_new(nullptr, FALSE));
   return Ok{};
 }
 
@@ -182,11 +180,11 @@ void GtkBackend::run() {
         return G_SOURCE_REMOVE;
       },
       native, nullptr);
-  g_main_loop_run(native->loop);
+  g_main_loop_run(native->loop.get());
   if (native->failure) std::rethrow_exception(native->failure);
 }
 
-void GtkBackend::quit() { g_main_loop_quit(native_->loop); }
+void GtkBackend::quit() { g_main_loop_quit(native_->loop.get()); }
 
 void GtkBackend::release_delegate() {
   close_local_jobs(*native_->local_jobs);
@@ -236,10 +234,9 @@ Status GtkBackend::create_webview(const WebViewOptions& options) {
 
   ObjectPtr<WebKitUserContentManager> content = adopt(webkit_user_content_manager_new());
   for (const std::string& source : options.init_scripts) {
-    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    g_autoptr(WebKitUserScript) script = webkit_user_script_new(
+        source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content.get(), script);
-    webkit_user_script_unref(script);
   }
 
   ObjectPtr<WebKitSettings> settings = adopt(webkit_settings_new());

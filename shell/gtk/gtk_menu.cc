@@ -125,11 +125,10 @@ struct Builder {
     if (e.icon) {
       const DecodedImage& image = e.icon->image();
       // The pixels are read only while the scaled copy is made.
-      GBytes* bytes = g_bytes_new_static(image.rgba.data(), image.rgba.size());
+      g_autoptr(GBytes) bytes = g_bytes_new_static(image.rgba.data(), image.rgba.size());
       ObjectPtr<GdkPixbuf> full = adopt(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
                                                                  static_cast<int>(image.width), static_cast<int>(image.height),
                                                                  static_cast<int>(image.width * 4)));
-      g_bytes_unref(bytes);
       ObjectPtr<GdkPixbuf> small = adopt(gdk_pixbuf_scale_simple(full.get(), kIconPixels, kIconPixels, GDK_INTERP_BILINEAR));
       gtk_box_pack_start(GTK_BOX(row), gtk_image_new_from_pixbuf(small.get()), FALSE, FALSE, 0);
     }

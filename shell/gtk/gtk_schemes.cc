@@ -16,25 +16,23 @@ namespace {
 // requires.
 void finish(WebKitURISchemeRequest* request, SchemeResponse answer) {
   if (answer.kind == SchemeResponse::Kind::no_answer) {
-    GError* bare = g_error_new_literal(g_quark_from_static_string("nurt-bridge"), 0, "");
+    g_autoptr(GError) bare = g_error_new_literal(g_quark_from_static_string("nurt-bridge"), 0, "");
     webkit_uri_scheme_request_finish_error(request, bare);
-    g_error_free(bare);
     return;
   }
   // The engine reads the body from the string itself, which the bytes own from here.
   auto* owned = new std::string(std::move(answer.body));
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                                       [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   ObjectPtr<GInputStream> stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
   ObjectPtr<WebKitURISchemeResponse> response = adopt(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
-  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  g_autoptr(SoupMessageHeaders) soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(soup_headers, "Content-Type", answer.content_type.c_str());
   for (const ResponseHeader& h : answer.headers) soup_message_headers_append(soup_headers, h.name.c_str(), h.value.c_str());
-  webkit_uri_scheme_response_set_http_headers(response.get(), soup_headers);  // takes the headers
+  webkit_uri_scheme_response_set_http_headers(response.get(), g_steal_pointer(&soup_headers));  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
@@ -45,12 +43,10 @@ struct UriParts {
 
 UriParts split_uri(const char* uri) {
   UriParts parts;
-  ErrorPtr error;
-  GUri* parsed = g_uri_parse(uri, GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_NON_DNS), error.out());
+  g_autoptr(GUri) parsed = g_uri_parse(uri, GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_NON_DNS), nullptr);
   if (parsed == nullptr) return parts;
   if (const char* host = g_uri_get_host(parsed)) parts.host = host;
   parts.path = g_uri_get_path(parsed);
-  g_uri_unref(parsed);
   return parts;
 }
 
@@ -110,11 +106,10 @@ void on_local_scheme(WebKitURISchemeRequest* request, gpointer data) {
       std::lock_guard lock(native->local_jobs->mutex);
       ++native->local_jobs->running;
     }
-    GTask* task = g_task_new(nullptr, nullptr, local_done, nullptr);
-    g_task_set_task_data(task, job, [](gpointer p) { delete static_cast<LocalJob*>(p); });
+    ObjectPtr<GTask> task = adopt(g_task_new(nullptr, nullptr, local_done, nullptr));
+    g_task_set_task_data(task.get(), job, [](gpointer p) { delete static_cast<LocalJob*>(p); });
     // Decoding an asset can take a while; the main loop keeps running meanwhile.
-    g_task_run_in_thread(task, local_worker);
-    g_object_unref(task);
+    g_task_run_in_thread(task.get(), local_worker);
   });
 }
 
@@ -160,8 +155,7 @@ void read_next(std::unique_ptr<BodyRead> read);
 void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
   at_callback_boundary(*read->native, [&] {
-    ErrorPtr error;
-    GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, error.out());
+    g_autoptr(GBytes) chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, nullptr);
     if (chunk == nullptr) {
       read->unreadable = true;
       complete(std::move(read));
@@ -172,7 +166,6 @@ void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
     // One byte past the limit is enough for the parser to refuse the body as too large.
     std::size_t room = kMaxBridgeBodyBytes + 1 - read->body.size();
     read->body.append(bytes, std::min<std::size_t>(size, room));
-    g_bytes_unref(chunk);
     if (size == 0 || read->body.size() > kMaxBridgeBodyBytes) {
       complete(std::move(read));
     } else {

@@ -41,11 +41,10 @@ void clamp_to_workarea(const PreventOverflow& rule, gint& width, gint& height) {
 
 void set_icon(GtkWindow* window, const IconImage& icon) {
   // The pixels are constant data that outlives the window; the pixbuf refers to them in place.
-  GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+  g_autoptr(GBytes) bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
   ObjectPtr<GdkPixbuf> pixbuf = adopt(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,
                                                                 static_cast<int>(icon.width), static_cast<int>(icon.height),
                                                                 static_cast<int>(icon.width * 4)));
-  g_bytes_unref(bytes);
   gtk_window_set_icon(window, pixbuf.get());
 }
 

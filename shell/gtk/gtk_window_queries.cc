@@ -126,11 +126,10 @@ Status GtkBackend::toggle_maximize(std::string_view label) {
 
 WindowTheme theme_of(GtkSettings* settings) {
   gboolean prefer_dark = FALSE;
-  gchar* name = nullptr;
+  g_autofree gchar* name = nullptr;
   g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
   // A theme's dark variant is named "<theme>-dark" or "<theme>:dark".
   std::string theme = name ? name : "";
-  g_free(name);
   bool dark = prefer_dark || theme.ends_with("-dark") || theme.ends_with(":dark") || theme.ends_with("-Dark");
   return dark ? WindowTheme::dark : WindowTheme::light;
 }

@@ -50,7 +50,7 @@ struct LocalJobs {
 struct BackendNative {
   // Null once released: no event reaches the core any more.
   BackendDelegate* delegate = nullptr;
-  GMainLoop* loop = nullptr;
+  Owned<GMainLoop, g_main_loop_unref> loop;
   // The first failure raised inside a callback. Once set, no further event reaches the core.
   std::exception_ptr failure;
   std::vector<std::unique_ptr<NativeWindow>> windows;
@@ -81,7 +81,7 @@ void at_callback_boundary(BackendNative& native, Body&& body) noexcept {
     body();
   } catch (const runtime::Failure&) {
     native.failure = std::current_exception();
-    if (native.loop) g_main_loop_quit(native.loop);
+    if (native.loop) g_main_loop_quit(native.loop.get());
   } catch (...) {
     keep_unexpected(native, std::current_exception());
   }

@@ -1,15 +1,21 @@
-// Owning pointers for GLib objects: one reference, released when the pointer goes.
+// Owning pointers for GLib values: a GObject in an ObjectPtr, which holds one reference and
+// releases it when the pointer goes; any other GLib value that outlives one scope (the main
+// loop) in an Owned, freed by its type's own function. Within one scope, g_autoptr and
+// g_autofree own the values that are no GObject.
 //
 //   ObjectPtr<WebKitWebContext> context = adopt(webkit_web_context_new());  // takes the new ref
 //   ObjectPtr<GtkWidget> w = retain(widget);                                 // adds a ref
+//   Owned<GMainLoop, g_main_loop_unref> loop(g_main_loop_new(nullptr, FALSE));
 #pragma once
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace nurt::shell::gtk {
 
+// For GObjects only: the reference counting is g_object_ref's and g_object_unref's.
 template <class T>
 class ObjectPtr {
  public:
@@ -34,8 +40,8 @@ class ObjectPtr {
   T* p_ = nullptr;
 };
 
-// Takes over a reference the caller owns (a "transfer full" result). A floating reference is
-// sunk, so widgets and GVariants come out owned the same way.
+// Takes over a reference the caller owns (a "transfer full" result). The floating reference
+// of a new GInitiallyUnowned, such as a widget, is sunk, so it comes out owned the same way.
 template <class T>
 ObjectPtr<T> adopt(T* p) {
   ObjectPtr<T> owned;
@@ -53,19 +59,14 @@ ObjectPtr<T> retain(T* p) {
   return owned;
 }
 
-// Frees a GError when it goes; `out()` gives the address an API fills.
-class ErrorPtr {
- public:
-  ErrorPtr() = default;
-  ErrorPtr(const ErrorPtr&) = delete;
-  ErrorPtr& operator=(const ErrorPtr&) = delete;
-  ~ErrorPtr() { if (e_) g_error_free(e_); }
-  GError** out() { return &e_; }
-  GError* get() const { return e_; }
-  explicit operator bool() const { return e_ != nullptr; }
-
- private:
-  GError* e_ = nullptr;
+template <class T, void (*Free)(T*)>
+struct FreeWith {
+  void operator()(T* p) const { Free(p); }
 };
+
+// Owns a GLib value that is no GObject, and frees it with `Free` (its unref or free function)
+// when it goes.
+template <class T, void (*Free)(T*)>
+using Owned = std::unique_ptr<T, FreeWith<T, Free>>;
 
 }  // namespace nurt::shell::gtk
