@@ -11,9 +11,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from nurt_harness import Session
+from nurt_harness import Session, program, service_host
 
-from e2e_support import acl, page, program, script_page, service_host
+from e2e_support import acl, page, script_page
 
 NO_DISPLAY = ('running the application failed: EventLoopCreation { "failed to initialise GTK: '
               'no display could be opened" }')
@@ -46,8 +46,7 @@ def wrong_key_pages():
 class DisplayLostTest(unittest.TestCase):
     def test_the_process_ends_when_its_display_goes_away(self):
         with Session(host=service_host(), pages=wrong_key_pages()) as session:
-            app = session.launch([program("NURT_EXECUTABLE")])
-            session.display.wait_for_window("NURT", timeout=60)
+            app, _ = session.launch_window([program("NURT_EXECUTABLE")], "NURT")
             session.server.wait_report(timeout=60)
             session.display.stop()
             status = app.wait(timeout=30)
@@ -162,11 +161,10 @@ class ProfileFolderTest(unittest.TestCase):
             profile = Path(scratch) / "data" / "app.nurt"
             profile.mkdir(parents=True)
             profile.chmod(0o500)
-            app = session.launch([program("NURT_EXECUTABLE")], env={"XDG_DATA_HOME": str(profile.parent)})
-            window = session.display.wait_for_window("NURT", timeout=60)
+            app, window = session.launch_window([program("NURT_EXECUTABLE")], "NURT",
+                                                env={"XDG_DATA_HOME": str(profile.parent)})
             session.server.wait_report(timeout=60)
-            window.close()
-            self.assertEqual(app.wait(timeout=30), 0, app.stderr())
+            self.assertEqual(app.close_and_wait(window), 0, app.stderr())
             self.assertTrue(any(profile.iterdir()), "the engine keeps its profile there")
 
 
