@@ -15,7 +15,6 @@ import argparse
 import json
 import os
 import re
-import signal
 import statistics
 import subprocess
 import sys
@@ -26,7 +25,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "harness"))
 
-from nurt_harness import HarnessError, Page, Session, Window  # noqa: E402
+from nurt_harness import (HarnessError, Page, Session, Window, end_process_tree, process_alive,  # noqa: E402
+                          tree_pss)
 
 # Rows of the page's area a browser may fill with its own bars (chromium shows an info bar
 # for --no-sandbox): left out of the first-paint test for every program alike.
@@ -68,72 +68,6 @@ class Program:
     def __init__(self, key, label, argv, *, chromium=False, timing=False):
         self.key, self.label, self.argv = key, label, argv
         self.chromium, self.timing = chromium, timing
-
-
-def process_tree(root):
-    """The root's process and every process descended from it or in its session."""
-    parents, sessions = {}, {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            stat = Path(f"/proc/{entry}/stat").read_text()
-        except OSError:
-            continue
-        fields = stat[stat.rindex(")") + 2:].split()
-        parents[int(entry)] = int(fields[1])
-        sessions[int(entry)] = int(fields[3])
-    members = {pid for pid, sid in sessions.items() if sid == root}
-    members.add(root)
-    grew = True
-    while grew:
-        grew = False
-        for pid, parent in parents.items():
-            if parent in members and pid not in members:
-                members.add(pid)
-                grew = True
-    return sorted(members)
-
-
-def tree_pss(root):
-    """(total PSS in KiB, [(pid, name, KiB)]) over the process tree of `root`."""
-    total, parts = 0, []
-    for pid in process_tree(root):
-        try:
-            rollup = Path(f"/proc/{pid}/smaps_rollup").read_text()
-            name = Path(f"/proc/{pid}/comm").read_text().strip()
-        except OSError:
-            continue  # gone, or a kernel thread
-        match = re.search(r"^Pss:\s+(\d+) kB", rollup, re.MULTILINE)
-        if match:
-            kib = int(match.group(1))
-            total += kib
-            parts.append((pid, name, kib))
-    return total, parts
-
-
-def alive(pid):
-    try:
-        state = Path(f"/proc/{pid}/stat").read_text()
-    except OSError:
-        return False
-    return state[state.rindex(")") + 2] != "Z"
-
-
-def end_session(pid):
-    """Ends whatever still runs in the program's session; bounded in time."""
-    for sig, wait in ((signal.SIGTERM, 3.0), (signal.SIGKILL, 3.0)):
-        members = [p for p in process_tree(pid) if alive(p)]
-        if not members:
-            return
-        for member in members:
-            try:
-                os.kill(member, sig)
-            except ProcessLookupError:
-                pass
-        deadline = time.monotonic() + wait
-        while time.monotonic() < deadline and any(alive(p) for p in members):
-            time.sleep(0.05)
 
 
 class Bench:
@@ -195,7 +129,7 @@ class Bench:
             return result
         finally:
             if pid is not None:
-                end_session(pid)
+                end_process_tree(pid)
 
     def timing_line(self, log_path):
         deadline = time.monotonic() + 10
@@ -214,7 +148,7 @@ class Bench:
             return False
         deadline = time.monotonic() + CLOSE_TIMEOUT_S
         while time.monotonic() < deadline:
-            if not alive(pid):
+            if not process_alive(pid):
                 return True
             time.sleep(0.05)
         return False

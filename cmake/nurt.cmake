@@ -1,5 +1,5 @@
 # One helper per kind of target, so that every library, program and test of the project is
-# built with the same flags.
+# built with the same flags; and one for embedding a text file in a program.
 #
 #   nurt_library(nurt_foo SOURCES a.cc b.cc DEPS nurt_bar PRIVATE_DEPS PkgConfig::GLIB)
 #   nurt_executable(nurt SOURCES main.cc DEPS nurt_src)
@@ -50,4 +50,36 @@ function(nurt_test name)
     list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# Embeds a text file in the program as a constant: adds the command that writes a C++ source
+# defining `extern const std::string_view SYMBOL` in NAMESPACE with the file's bytes, and sets
+# <out-var> to that source, to be listed with a target's sources. With CONFIGURE, the file's
+# @VARIABLE@ references are first replaced by the variables' values (configure_file's @ONLY).
+#
+#   nurt_embed_text(script_cc INPUT script.js NAMESPACE nurt::shell SYMBOL kScriptSource)
+#   nurt_embed_text(page_cc INPUT pages/road.html NAMESPACE nurt SYMBOL kRoadPage CONFIGURE)
+set(_NURT_EMBED_TEXT_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_text.cmake)
+
+function(nurt_embed_text out_var)
+  cmake_parse_arguments(_embed "CONFIGURE" "INPUT;NAMESPACE;SYMBOL" "" ${ARGN})
+  if(NOT _embed_INPUT OR NOT _embed_NAMESPACE OR NOT _embed_SYMBOL)
+    message(FATAL_ERROR "nurt_embed_text(${out_var}) needs INPUT, NAMESPACE and SYMBOL")
+  endif()
+  get_filename_component(_embed_input ${_embed_INPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(_embed_name ${_embed_input} NAME)
+  if(_embed_CONFIGURE)
+    set(_embed_configured ${CMAKE_CURRENT_BINARY_DIR}/configured/${_embed_name})
+    configure_file(${_embed_input} ${_embed_configured} @ONLY)
+    set(_embed_input ${_embed_configured})
+  endif()
+  set(_embed_output ${CMAKE_CURRENT_BINARY_DIR}/${_embed_name}.cc)
+  add_custom_command(
+    OUTPUT ${_embed_output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${_embed_input} -DOUTPUT=${_embed_output}
+            -DNAMESPACE=${_embed_NAMESPACE} -DSYMBOL=${_embed_SYMBOL} -P ${_NURT_EMBED_TEXT_SCRIPT}
+    DEPENDS ${_embed_input} ${_NURT_EMBED_TEXT_SCRIPT}
+    COMMENT "Embedding ${_embed_name}"
+    VERBATIM)
+  set(${out_var} ${_embed_output} PARENT_SCOPE)
 endfunction()

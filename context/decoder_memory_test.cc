@@ -7,15 +7,15 @@
 #include <string>
 
 #include "runtime/testing/child_process.h"
+#include "runtime/testing/failure_report.h"
 
 namespace nurt::context {
 namespace {
 
 using testing::ChildOptions;
 using testing::ChildResult;
+using testing::kBacktraceNote;
 using testing::run_child;
-
-constexpr std::string_view kNote = "note: run with `NURT_BACKTRACE=1` to display a backtrace\n";
 
 ChildResult probe(long refused_request, ChildOptions options = {}) {
   return run_child({NURT_DECODER_MEMORY_PROBE, std::to_string(refused_request)}, options);
@@ -46,7 +46,7 @@ TEST(DecoderMemory, ARefusedRequestEndsTheProcessWithTheAllocationLineAndNothing
     SCOPED_TRACE(refused);
     ChildResult r = probe(refused);
     EXPECT_EQ(r.signal(), SIGABRT) << r.describe();
-    EXPECT_EQ(r.error, "memory allocation of " + refused_size(r) + " bytes failed\n" + std::string(kNote));
+    EXPECT_EQ(r.error, "memory allocation of " + refused_size(r) + " bytes failed\n" + std::string(kBacktraceNote));
     // Neither a page nor an allocation from the C++ heap after the refusal.
     EXPECT_EQ(r.output, "refused " + refused_size(r) + "\n");
   }

@@ -5,39 +5,33 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "runtime/testing/child_process.h"
+#include "runtime/testing/failure_report.h"
 
 namespace nurt::runtime {
 namespace {
 
 using testing::ChildOptions;
 using testing::ChildResult;
+using testing::kBacktraceNote;
+using testing::normalized_report;
 using testing::run_child;
-
-constexpr std::string_view kNote = "note: run with `NURT_BACKTRACE=1` to display a backtrace\n";
 
 ChildResult probe(std::string scenario, ChildOptions options = {}) {
   return run_child({NURT_FAULT_PROBE, std::move(scenario)}, options);
 }
 
-// Thread ids and source positions differ from build to build; the rest of a report is fixed.
-std::string normalized(const std::string& text) {
-  std::string out = std::regex_replace(text, std::regex(R"(' \(\d+\) failed at )"), "' (TID) failed at ");
-  return std::regex_replace(out, std::regex(R"(\.cc:\d+:\d+:\n)"), ".cc:L:C:\n");
-}
-
+// A failure in the probe's own code.
 std::string report(std::string_view thread, std::string_view message) {
-  return "\nthread '" + std::string(thread) + "' (TID) failed at runtime/testing/fault_probe.cc:L:C:\n" +
-         std::string(message) + "\n";
+  return testing::failure_report(thread, "runtime/testing/fault_probe.cc", message);
 }
 
 TEST(Fault, FailureOnTheMainThreadIsReportedAndEndsWith101) {
   ChildResult r = probe("main-failure");
   EXPECT_EQ(r.exit_code(), 101) << r.describe();
-  EXPECT_EQ(normalized(r.error), report("main", "the probe failed on purpose") + std::string(kNote));
+  EXPECT_EQ(normalized_report(r.error), report("main", "the probe failed on purpose") + std::string(kBacktraceNote));
   // The main thread's id is the process id.
   EXPECT_NE(r.error.find("'main' (" + std::to_string(r.pid) + ")"), std::string::npos) << r.error;
   // The clean-up wrote out what waited in standard output's buffer.
@@ -47,7 +41,7 @@ TEST(Fault, FailureOnTheMainThreadIsReportedAndEndsWith101) {
 TEST(Fault, FailureOnAWorkerEndsOnlyThatThread) {
   ChildResult r = probe("worker-failure-then-return");
   EXPECT_EQ(r.exit_code(), 0) << r.describe();
-  EXPECT_EQ(normalized(r.error), report("failing worker", "the worker failed on purpose") + std::string(kNote));
+  EXPECT_EQ(normalized_report(r.error), report("failing worker", "the worker failed on purpose") + std::string(kBacktraceNote));
   EXPECT_EQ(r.error.find("(" + std::to_string(r.pid) + ")"), std::string::npos) << "a thread id of its own";
 }
 
@@ -56,9 +50,9 @@ TEST(Fault, TwoThreadsFailingAtOnceWriteTwoWholeReports) {
   EXPECT_EQ(r.exit_code(), 0) << r.describe();
   std::string a = report("first failing thread", std::string(200 * 1024, 'a'));
   std::string b = report("second failing thread", std::string(200 * 1024, 'b'));
-  std::string got = normalized(r.error);
-  bool a_first = got == a + std::string(kNote) + b;
-  bool b_first = got == b + std::string(kNote) + a;
+  std::string got = normalized_report(r.error);
+  bool a_first = got == a + std::string(kBacktraceNote) + b;
+  bool b_first = got == b + std::string(kBacktraceNote) + a;
   EXPECT_TRUE(a_first || b_first) << got.substr(0, 300);
 }
 
@@ -91,7 +85,7 @@ TEST(Fault, EveryFormOfOperatorNewAbortsWithTheRequestedSize) {
     SCOPED_TRACE(c.form);
     ChildResult r = probe(std::string("allocate-") + c.form, limited);
     EXPECT_EQ(r.signal(), SIGABRT) << r.describe();
-    EXPECT_EQ(r.error, "memory allocation of " + std::string(c.size) + " bytes failed\n" + std::string(kNote));
+    EXPECT_EQ(r.error, "memory allocation of " + std::string(c.size) + " bytes failed\n" + std::string(kBacktraceNote));
     EXPECT_EQ(r.output, "") << "nothing is returned to the caller";
   }
 }
@@ -134,7 +128,7 @@ TEST(Fault, BacktraceSettingIsReadOncePerProcess) {
   EXPECT_EQ(r.exit_code(), 101) << r.describe();
   std::string first = report("failing worker", "first") + "stack backtrace:\n";
   std::string second = report("main", "second") + "stack backtrace:\n";
-  std::string got = normalized(r.error);
+  std::string got = normalized_report(r.error);
   ASSERT_EQ(got.rfind(first, 0), 0u) << got;
   // The probe turned the setting off between the two failures; the second still has one.
   EXPECT_NE(got.find(second, first.size()), std::string::npos) << got;

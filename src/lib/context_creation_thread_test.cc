@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "runtime/testing/child_process.h"
+#include "runtime/testing/failure_report.h"
 #include "shell/semver.h"
 
 namespace nurt {
@@ -15,27 +15,22 @@ namespace {
 
 using testing::ChildOptions;
 using testing::ChildResult;
+using testing::failure_report;
+using testing::kBacktraceNote;
+using testing::normalized_report;
 using testing::run_child;
-
-constexpr std::string_view kNote = "note: run with `NURT_BACKTRACE=1` to display a backtrace\n";
 
 ChildResult probe(std::string scenario, ChildOptions options = {}) {
   return run_child({NURT_CONTEXT_STEP_PROBE, std::move(scenario)}, options);
-}
-
-// Thread ids and source positions differ from build to build; the rest is fixed.
-std::string normalized(const std::string& text) {
-  std::string out = std::regex_replace(text, std::regex(R"(' \(\d+\) failed at )"), "' (TID) failed at ");
-  return std::regex_replace(out, std::regex(R"(\.h:\d+:\d+:\n)"), ".h:L:C:\n");
 }
 
 TEST(ContextStep, AbnormalEndGivesTheWorkersReportThenTheLineAnd101) {
   ChildResult r = probe("creation-fails");
   EXPECT_EQ(r.exit_code(), 101) << r.describe();
   std::string diagnostic = shell::parse_semver("zero.five.zero").error().diagnostic();
-  EXPECT_EQ(normalized(r.error), "\nthread 'create-context' (TID) failed at runtime/failure.h:L:C:\n"
-                                 "a required result was an error: " + diagnostic + "\n" + std::string(kNote) +
-                                     std::string(kContextCreationFailedLine));
+  EXPECT_EQ(normalized_report(r.error),
+            failure_report("create-context", "runtime/failure.h", "a required result was an error: " + diagnostic) +
+                std::string(kBacktraceNote) + std::string(kContextCreationFailedLine));
   EXPECT_EQ(r.error.find("(" + std::to_string(r.pid) + ")"), std::string::npos) << "the worker reports, not main";
   EXPECT_EQ(r.output, "") << "the step does not return";
 }
@@ -43,10 +38,11 @@ TEST(ContextStep, AbnormalEndGivesTheWorkersReportThenTheLineAnd101) {
 TEST(ContextStep, ThreadThatCannotStartIsAFailureOfTheMainThread) {
   ChildResult r = probe("thread-cannot-start");
   EXPECT_EQ(r.exit_code(), 101) << r.describe();
-  EXPECT_EQ(normalized(r.error),
-            "\nthread 'main' (TID) failed at src/lib/context_creation_thread.h:L:C:\n"
-            "unable to create thread with 8MiB stack: ResourceUnavailable { errno: 11, \"Resource temporarily "
-            "unavailable\" }\n" + std::string(kNote));
+  EXPECT_EQ(normalized_report(r.error),
+            failure_report("main", "src/lib/context_creation_thread.h",
+                           "unable to create thread with 8MiB stack: ResourceUnavailable { errno: 11, \"Resource "
+                           "temporarily unavailable\" }") +
+                std::string(kBacktraceNote));
   EXPECT_NE(r.error.find("'main' (" + std::to_string(r.pid) + ")"), std::string::npos) << r.error;
   EXPECT_EQ(r.output, "");
 }

@@ -1,5 +1,5 @@
-"""What the end-to-end tests of NURT share: the built programs, the configured service host
-and the test pages."""
+"""What the end-to-end tests of NURT share: the product's desktop entry and grants, the test
+pages, the engine's web process and the offline page as it is drawn."""
 
 import json
 import os
@@ -7,20 +7,9 @@ import subprocess
 import time
 from pathlib import Path
 
-from nurt_harness import HarnessError, Page
+from nurt_harness import HarnessError, Page, process_children, process_name, program
 
 PAGES = Path(__file__).parent / "pages"
-
-
-def program(variable):
-    path = os.environ.get(variable)
-    if not path or not Path(path).is_file():
-        raise RuntimeError(f"{variable} must name a built program, got {path!r}")
-    return path
-
-
-def service_host():
-    return os.environ.get("NURT_SERVICE_HOST", "nurt.app")
 
 
 def desktop_entry_value(key):
@@ -54,50 +43,12 @@ def acl(command):
     return f"Command {command} not allowed by ACL"
 
 
-def process_children(pid):
-    """The process ids whose parent is `pid`."""
-    children = []
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            stat = (entry / "stat").read_text()
-        except OSError:
-            continue  # ended meanwhile
-        # The name in parentheses may hold spaces; the fields after it are plain.
-        if int(stat[stat.rindex(")") + 2:].split()[1]) == pid:
-            children.append(int(entry.name))
-    return children
-
-
-def process_name(pid):
-    return (Path("/proc") / str(pid) / "comm").read_text().strip()
-
-
 def web_process(app_pid):
     """The engine's web content process started by the program `app_pid`."""
     found = [pid for pid in process_children(app_pid) if process_name(pid).startswith("WebKitWebProces")]
     if len(found) != 1:
         raise RuntimeError(f"expected one web process under {app_pid}, found {found}")
     return found[0]
-
-
-def resident_kib(pid):
-    """VmRSS of `pid` in KiB."""
-    for line in (Path("/proc") / str(pid) / "status").read_text().splitlines():
-        if line.startswith("VmRSS:"):
-            return int(line.split()[1])
-    raise RuntimeError(f"no VmRSS for {pid}")
-
-
-def runs_under_a_sanitizer(pid):
-    """True when the process has a sanitizer's run-time library loaded."""
-    maps = (Path("/proc") / str(pid) / "maps").read_text()
-    return any(name in maps for name in ("libasan", "libtsan", "libmsan"))
-
-
-def open_descriptors(pid):
-    return len(list((Path("/proc") / str(pid) / "fd").iterdir()))
 
 
 # The offline page as it is drawn: its background, and the colour of its one link.

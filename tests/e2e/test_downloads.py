@@ -14,9 +14,9 @@ import time
 import unittest
 from pathlib import Path
 
-from nurt_harness import HarnessError, Page, Session
+from nurt_harness import HarnessError, Page, Session, program, service_host
 
-from e2e_support import acl, page, program, service_host
+from e2e_support import acl, page
 
 DIALOG = "Save File"
 # Every byte value, in a body that arrives in several pieces yet fits in the socket buffers,
@@ -132,9 +132,9 @@ class DownloadsTest(unittest.TestCase):
     def run_the_user(cls):
         s = cls.session
         display = s.display
-        cls.app = s.launch([program("NURT_EXECUTABLE")], env={"XDG_CONFIG_HOME": cls.config.name})
+        cls.app, cls.window = s.launch_window([program("NURT_EXECUTABLE")], "NURT",
+                                              env={"XDG_CONFIG_HOME": cls.config.name})
         home = cls.app.home
-        cls.window = display.wait_for_window("NURT", timeout=60)
         cls.ready = s.server.wait_report(timeout=60).data
 
         # The page asks for the attachment again and again; the user declines the dialog.
@@ -218,8 +218,7 @@ class DownloadsTest(unittest.TestCase):
         cls.call_after_flood = cls.wait_step_report(timeout=30)["call"]
 
         # The user closes the window with the dialog still open.
-        cls.window.close()
-        cls.exit_status = cls.app.wait(timeout=30)
+        cls.exit_status = cls.app.close_and_wait(cls.window)
         cls.flood_files = files_named(home, {f"flood-{i}.bin" for i in range(FLOOD)} |
                                       {f"flood-{i}.bin.wkdownload" for i in range(FLOOD)})
         cls.stderr = cls.app.stderr()

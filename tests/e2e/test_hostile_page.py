@@ -7,10 +7,10 @@ import json
 import sys
 import unittest
 
-from nurt_harness import Geometry, Session
+from nurt_harness import Geometry, Session, program, service_host
 
-from e2e_support import (OFFLINE_BACKGROUND, acl, dominant_colour, granted_commands, page, program,
-                         script_page, service_host, wait_for_offline_page)
+from e2e_support import (OFFLINE_BACKGROUND, acl, dominant_colour, granted_commands, page, script_page,
+                         wait_for_offline_page)
 
 FLOOD = 100_000
 DROPPED_LINE = "bridge: dropped a request whose invoke key does not match this run's key"
@@ -61,8 +61,7 @@ class HostileRemotePageTest(unittest.TestCase):
         cls.session = Session(host=service_host(), pages=pages).start()
         try:
             display = cls.session.display
-            cls.app = cls.session.launch([program("NURT_EXECUTABLE")])
-            cls.window = display.wait_for_window("NURT", timeout=60)
+            cls.app, cls.window = cls.session.launch_window([program("NURT_EXECUTABLE")], "NURT")
             cls.report = cls.session.server.wait_report(timeout=300).data
             # The user, shown the offline page, follows its link back to the account page.
             cls.session.server.set_page("/account", page("returned.html"))
@@ -70,8 +69,7 @@ class HostileRemotePageTest(unittest.TestCase):
             display.tool("xdotool", "mousemove", str(link[0]), str(link[1]), "click", "1", "mousemove", "0", "0")
             cls.returned = cls.session.server.wait_report(timeout=60).data
             cls.plain, _ = wait_for_offline_page(display, cls.window)
-            cls.window.close()
-            cls.exit_status = cls.app.wait(timeout=30)
+            cls.exit_status = cls.app.close_and_wait(cls.window)
             cls.stderr = cls.app.stderr()
         except BaseException:
             cls.session.stop()
@@ -259,11 +257,9 @@ class HostileFrameInALocalPageTest(unittest.TestCase):
         pages = remote_pages(**{"/frame.html": with_calls("hostile_frame.html", cls.granted), "/account": "unused"})
         cls.session = Session(host=service_host(), pages=pages).start()
         try:
-            cls.app = cls.session.launch([program("NURT_LOCAL_ROAD")])
-            cls.window = cls.session.display.wait_for_window("NURT", timeout=60)
+            cls.app, cls.window = cls.session.launch_window([program("NURT_LOCAL_ROAD")], "NURT")
             cls.report = cls.session.server.wait_report(timeout=120).data
-            cls.window.close()
-            cls.exit_status = cls.app.wait(timeout=30)
+            cls.exit_status = cls.app.close_and_wait(cls.window)
             cls.stderr = cls.app.stderr()
         except BaseException:
             cls.session.stop()

@@ -3,9 +3,9 @@ test page, with a remote frame served over HTTPS inside the private namespace.""
 
 import unittest
 
-from nurt_harness import Session
+from nurt_harness import Session, program, service_host
 
-from e2e_support import acl, page, program, service_host
+from e2e_support import acl, page
 
 REFUSED_BY_LOCAL_ORIGIN_ONLY = ["plugin:app|version", "plugin:app|name", "plugin:tray|new", "hello"]
 
@@ -15,11 +15,9 @@ class LocalRoadTest(unittest.TestCase):
     def setUpClass(cls):
         cls.session = Session(host=service_host(), pages={"/frame.html": page("frame.html"), "/account": "unused"}).start()
         try:
-            cls.app = cls.session.launch([program("NURT_LOCAL_ROAD")])
-            cls.window = cls.session.display.wait_for_window("NURT", timeout=60)
+            cls.app, cls.window = cls.session.launch_window([program("NURT_LOCAL_ROAD")], "NURT")
             cls.report = cls.session.server.wait_report(timeout=90).data
-            cls.window.close()
-            cls.exit_status = cls.app.wait(timeout=30)
+            cls.exit_status = cls.app.close_and_wait(cls.window)
             cls.stderr = cls.app.stderr()
         except BaseException:
             cls.session.stop()

@@ -6,9 +6,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from nurt_harness import Session
+from nurt_harness import Session, program, service_host
 
-from e2e_support import account_page, acl, desktop_entry_value, granted_commands, program, service_host
+from e2e_support import account_page, acl, desktop_entry_value, dominant_colour, granted_commands
 
 # Besides every granted command: ungranted ones, an own command, the channel fetch (which
 # skips the table from any page) and a group the shell does not have.
@@ -28,8 +28,7 @@ class MainWindowTest(unittest.TestCase):
         calls = [[command, {}] for command in cls.granted] + EXTRA_CALLS
         cls.session = Session(host=service_host(), pages={"/account": account_page(calls)}).start()
         try:
-            cls.app = cls.session.launch([program("NURT_EXECUTABLE")])
-            cls.window = cls.session.display.wait_for_window("NURT", timeout=60)
+            cls.app, cls.window = cls.session.launch_window([program("NURT_EXECUTABLE")], "NURT")
             cls.report = cls.session.server.wait_report(timeout=60)
             cls.drawn = cls.window.wait_drawn(timeout=30)
             cls.title = cls.window.title()
@@ -44,8 +43,7 @@ class MainWindowTest(unittest.TestCase):
             print(f"\nxwininfo:\n{cls.session.display.tool('xwininfo', '-id', str(cls.window.id))}", file=sys.stderr)
             print(cls.session.display.tool("xprop", "-id", str(cls.window.id), "WM_NAME", "_NET_WM_NAME",
                                            "WM_NORMAL_HINTS", "WM_PROTOCOLS", "WM_CLASS"), file=sys.stderr)
-            cls.window.close()
-            cls.exit_status = cls.app.wait(timeout=30)
+            cls.exit_status = cls.app.close_and_wait(cls.window)
             cls.stderr = cls.app.stderr()
         except BaseException:
             cls.session.stop()
@@ -79,11 +77,7 @@ class MainWindowTest(unittest.TestCase):
         self.assertFalse(self.drawn.is_blank())
         self.assertGreater(self.drawn.colours(), 2)
         # The test page's background colour fills most of the window.
-        counts = {}
-        for i in range(0, len(self.drawn.rgb), 3 * 97):
-            pixel = tuple(self.drawn.rgb[i:i + 3])
-            counts[pixel] = counts.get(pixel, 0) + 1
-        self.assertEqual(max(counts, key=counts.get), (0x1F, 0x6F, 0x50))
+        self.assertEqual(dominant_colour(self.drawn), (0x1F, 0x6F, 0x50))
 
     def test_every_granted_command_is_refused_to_the_remote_page(self):
         data = self.report.data
@@ -112,12 +106,10 @@ class RenamedProgramTest(unittest.TestCase):
                 Session(host=service_host(), pages={"/account": account_page([])}) as session:
             renamed = Path(folder) / "renamed-program"
             renamed.symlink_to(program("NURT_EXECUTABLE"))
-            app = session.launch([renamed])
-            window = session.display.wait_for_window("NURT", timeout=60)
+            app, window = session.launch_window([renamed], "NURT")
             print(session.display.tool("xprop", "-id", str(window.id), "WM_CLASS"), file=sys.stderr)
             wm_class = window.wm_class()
-            window.close()
-            self.assertEqual(app.wait(timeout=30), 0, app.stderr())
+            self.assertEqual(app.close_and_wait(window), 0, app.stderr())
         startup_class = desktop_entry_value("StartupWMClass")
         self.assertEqual(wm_class, (startup_class, startup_class))
 

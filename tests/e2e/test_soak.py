@@ -12,9 +12,9 @@ import sys
 import time
 import unittest
 
-from nurt_harness import Page, Session
+from nurt_harness import Page, Session, open_descriptors, program, resident_kib, runs_under_a_sanitizer, service_host
 
-from e2e_support import open_descriptors, page, program, resident_kib, runs_under_a_sanitizer, service_host, web_process
+from e2e_support import page, web_process
 
 ROUNDS = int(os.environ.get("NURT_SOAK_ROUNDS", "20"))
 CALLS_PER_ROUND = int(os.environ.get("NURT_SOAK_CALLS_PER_ROUND", "5000"))
@@ -60,8 +60,7 @@ class SoakTest(unittest.TestCase):
         cls.session = Session(host=service_host(), pages=pages).start()
         cls.rounds = []
         try:
-            cls.app = cls.session.launch([program("NURT_LOCAL_ROAD"), "/soak.html"])
-            cls.window = cls.session.display.wait_for_window("NURT", timeout=60)
+            cls.app, cls.window = cls.session.launch_window([program("NURT_LOCAL_ROAD"), "/soak.html"], "NURT")
             cls.sanitized = runs_under_a_sanitizer(cls.app.pid)
             web = None
             for index in range(ROUNDS):
@@ -74,8 +73,7 @@ class SoakTest(unittest.TestCase):
                 cls.rounds.append(report)
                 cls.session.server.set_page("/go.json", json_page({"go": index}))
             cls.finished = cls.session.server.wait_report(timeout=60).data
-            cls.window.close()
-            cls.exit_status = cls.app.wait(timeout=30)
+            cls.exit_status = cls.app.close_and_wait(cls.window)
             cls.stderr = cls.app.stderr()
         except BaseException:
             cls.session.stop()

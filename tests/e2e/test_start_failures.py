@@ -12,9 +12,9 @@ import tempfile
 import unittest
 from pathlib import Path
 
-from nurt_harness import Session
+from nurt_harness import Session, program, service_host
 
-from e2e_support import acl, page, program, script_page, service_host
+from e2e_support import acl, page, script_page
 
 NO_DISPLAY = ('running the application failed: EventLoopCreation { "failed to initialise GTK: '
               'no display could be opened" }')
@@ -75,8 +75,7 @@ def stop_group(proc):
 class DisplayLostTest(unittest.TestCase):
     def test_a_lost_display_is_reported_as_a_failure_and_ends_with_101(self):
         with Session(host=service_host(), pages=wrong_key_pages()) as session:
-            app = session.launch([program("NURT_EXECUTABLE")])
-            session.display.wait_for_window("NURT", timeout=60)
+            app, _ = session.launch_window([program("NURT_EXECUTABLE")], "NURT")
             session.server.wait_report(timeout=60)
             display = session.display.name
             session.display.stop()
@@ -186,11 +185,10 @@ class ProfileFolderTest(unittest.TestCase):
             profile = Path(scratch) / "data" / "app.nurt"
             profile.mkdir(parents=True)
             profile.chmod(0o500)
-            app = session.launch([program("NURT_EXECUTABLE")], env={"XDG_DATA_HOME": str(profile.parent)})
-            window = session.display.wait_for_window("NURT", timeout=60)
+            app, window = session.launch_window([program("NURT_EXECUTABLE")], "NURT",
+                                                env={"XDG_DATA_HOME": str(profile.parent)})
             session.server.wait_report(timeout=60)
-            window.close()
-            self.assertEqual(app.wait(timeout=30), 0, app.stderr())
+            self.assertEqual(app.close_and_wait(window), 0, app.stderr())
             self.assertTrue(any(profile.iterdir()), "the engine keeps its profile there")
 
 

@@ -4,7 +4,6 @@ commands nothing serves, a resize that reaches the page as an event, and a windo
 xdotool opens."""
 
 import json
-import os
 import struct
 import sys
 import tempfile
@@ -13,20 +12,9 @@ import unittest
 import zlib
 from pathlib import Path
 
-from nurt_harness import HarnessError, Page, Session
+from nurt_harness import HarnessError, Page, Session, program, service_host
 
 LARGE_WIDTH = 1024
-
-
-def program(variable):
-    path = os.environ.get(variable)
-    if not path or not Path(path).is_file():
-        raise RuntimeError(f"{variable} must name a built program, got {path!r}")
-    return path
-
-
-def service_host():
-    return os.environ.get("NURT_SERVICE_HOST", "nurt.app")
 
 
 def png(width, height, rows, claimed=None):
@@ -94,8 +82,7 @@ class CommandGroupsTest(unittest.TestCase):
         try:
             display = cls.session.display
             display.tool("xdotool", "mousemove", "123", "45")
-            cls.app = cls.session.launch([program("NURT_GROUPS_APP")], cwd=str(cls.cwd))
-            cls.window = display.wait_for_window("NURT", timeout=60)
+            cls.app, cls.window = cls.session.launch_window([program("NURT_GROUPS_APP")], "NURT", cwd=str(cls.cwd))
             cls.calls = cls.wait_for(lambda r: r["kind"] == "calls", 120)["data"]
             print(json.dumps(cls.calls, indent=1, ensure_ascii=False), file=sys.stderr)
             cls.geometry = cls.window.geometry()
@@ -105,8 +92,7 @@ class CommandGroupsTest(unittest.TestCase):
             cls.resize = cls.resize_window()
             cls.move = cls.move_window()
             cls.focus_event = cls.focus_window()
-            cls.window.close()
-            cls.exit_status = cls.app.wait(timeout=30)
+            cls.exit_status = cls.app.close_and_wait(cls.window)
             cls.stderr = cls.app.stderr()
         except BaseException:
             cls.session.stop()

@@ -24,11 +24,11 @@ class DisplayTest(unittest.TestCase):
         cls.session.stop()
 
     def launch_probe(self, title=TITLE):
-        app = self.session.launch(["xmessage", "-title", title, "-geometry", "+50+60",
-                                   "-xrm", "xmessage.minWidth: 400", "-xrm", "xmessage.minHeight: 300",
-                                   "The harness draws this."])
+        app, window = self.session.launch_window(["xmessage", "-title", title, "-geometry", "+50+60",
+                                                  "-xrm", "xmessage.minWidth: 400", "-xrm", "xmessage.minHeight: 300",
+                                                  "The harness draws this."], title, timeout=20)
         self.addCleanup(app.stop)
-        return app, self.display.wait_for_window(title, timeout=20)
+        return app, window
 
     def set_property(self, window, name, fmt, value):
         self.display.tool("xprop", "-id", str(window.id), "-f", name, fmt, "-set", name, value)
@@ -78,6 +78,10 @@ class DisplayTest(unittest.TestCase):
             window.close()  # gone: an error here, not the end of the test process
         with self.assertRaises(HarnessError):
             window.geometry()
+
+    def test_close_and_wait_gives_the_status_the_close_ends_with(self):
+        app, window = self.launch_probe("probe to close and wait for")
+        self.assertEqual(app.close_and_wait(window, timeout=10), 1)
 
     def test_missing_window_times_out_with_the_titles_seen(self):
         _, _window = self.launch_probe("probe that is there")

@@ -15,8 +15,10 @@ resolving to a local HTTPS test server, and no traffic leaving the machine. Need
 Session(host, pages=None, pages_dir=None, display=True, network=True, server_lifetime=900)
   .start()/.stop() or a with-block; .start_seconds; .url ("https://HOST")
   .launch(argv, env=None, cwd=None) -> App      .environment(home, extra) -> dict
+  .launch_window(argv, title, timeout=60, env=None, cwd=None) -> (App, Window)
   .display -> Display   .namespace -> Namespace   .server -> TestServer
 App: .pid .home .data_home .cache_home .poll() .wait(timeout) -> int .stop() .stdout() .stderr()
+  .close_and_wait(window, timeout=30) -> int (the window's close, then the exit status)
 Display(): .start() .stop() .name (":N") .env .server_messages() .top_level_windows() -> [Window]
   .find_windows(title) -> [Window]  .wait_for_window(title, timeout) -> Window
   .screenshot() -> Screenshot   .tool(*argv) -> str (an X tool's output)
@@ -29,16 +31,25 @@ Namespace(hosts, ca_certificate): .command(argv) .popen(argv) .run(argv, input_b
 Page(body, content_type, status, headers, cut_after, cut_when); a str page is HTML, bytes octet-stream
 TestServer: .wait_report(timeout) -> Report  .take_reports() -> [Report]  .requests() -> [Request]
   .wait_request(path, timeout) -> Request  .set_page(path, content)
+Processes, from /proc: process_children(pid) process_tree(root) (descendants and its session)
+  process_alive(pid) process_name(pid) resident_kib(pid) tree_pss(root) -> (KiB, [(pid, name, KiB)])
+  open_descriptors(pid) runs_under_a_sanitizer(pid) end_process_tree(root)
+From the build's environment: program(variable) -> path, service_host() (NURT_SERVICE_HOST)
 Every failed step or expired wait raises HarnessError with what went wrong.
 """
 
+from .configured import program, service_host
 from .display import Display, Geometry, Screenshot, SizeHints, Window
 from .errors import HarnessError
 from .netns import Namespace
 from .pki import make_test_pki
+from .processes import (end_process_tree, open_descriptors, process_alive, process_children, process_name,
+                        process_tree, resident_kib, runs_under_a_sanitizer, tree_pss)
 from .server import Page, Report, Request, TestServer
 from .session import App, Session
 
 __all__ = ["App", "Display", "Geometry", "HarnessError", "Namespace", "Page", "Report",
            "Request", "Screenshot", "Session", "SizeHints", "TestServer", "Window",
-           "make_test_pki"]
+           "end_process_tree", "make_test_pki", "open_descriptors", "process_alive",
+           "process_children", "process_name", "process_tree", "program", "resident_kib",
+           "runs_under_a_sanitizer", "service_host", "tree_pss"]

@@ -48,6 +48,11 @@ class App:
         except subprocess.TimeoutExpired:
             raise HarnessError(f"process {self.pid} still runs after {timeout} s") from None
 
+    def close_and_wait(self, window, timeout=30.0):
+        """A user's close of `window` (Window.close), then the exit status as wait() gives it."""
+        window.close()
+        return self.wait(timeout)
+
     def stop(self):
         """Ends it and everything in its process group if it still runs; returns the status."""
         return stop_process(self._proc, group=True)
@@ -177,3 +182,9 @@ class Session:
         app = App(proc, home, out_path, err_path)
         self._apps.append(app)
         return app
+
+    def launch_window(self, argv, title, *, timeout=60.0, env=None, cwd=None):
+        """Starts argv as launch() does and waits up to `timeout` seconds for a top-level
+        window titled `title`; returns (App, Window)."""
+        app = self.launch(argv, env=env, cwd=cwd)
+        return app, self.display.wait_for_window(title, timeout=timeout)

@@ -1,7 +1,8 @@
 # Writes a C++ source that holds the bytes of a text file as a constant, so the file is kept
-# as it is in the source tree and never escaped by hand.
+# as it is in the source tree and never escaped by hand. Run by the build through
+# nurt_embed_text() (nurt.cmake):
 #
-#   cmake -DINPUT=script.js -DOUTPUT=script_data.cc -DNAMESPACE=nurt::shell -DSYMBOL=kScript -P embed_text.cmake
+#   cmake -DINPUT=script.js -DOUTPUT=script.js.cc -DNAMESPACE=nurt::shell -DSYMBOL=kScript -P embed_text.cmake
 #
 # The output defines `extern const std::string_view SYMBOL` in NAMESPACE.
 file(READ "${INPUT}" hex HEX)
