@@ -8,7 +8,7 @@
 #include "context/application_context.h"
 #include "context/embedded_assets.h"
 #include "runtime/thread_identity.h"
-#include "shell/application.h"
+#include "shell/app/application.h"
 #include "shell/testing/fake_backend.h"
 
 namespace {

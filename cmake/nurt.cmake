@@ -2,6 +2,7 @@
 # built with the same flags; and one for embedding a text file in a program.
 #
 #   nurt_library(nurt_foo SOURCES a.cc b.cc DEPS nurt_bar PRIVATE_DEPS PkgConfig::GLIB)
+#   nurt_library(nurt_headers DEPS nurt_bar)            (headers only)
 #   nurt_executable(nurt SOURCES main.cc DEPS nurt_src)
 #   nurt_test(foo_test SOURCES foo_test.cc DEPS nurt_foo [LABELS fault] [ENVIRONMENT K=V])
 
@@ -18,6 +19,15 @@ endfunction()
 
 function(nurt_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  # A folder of headers only is a library all the same, so that its dependencies are stated
+  # once like any other's.
+  if(NOT ARG_SOURCES)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_compile_features(${name} INTERFACE cxx_std_20)
+    return()
+  endif()
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/include)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

@@ -11,8 +11,8 @@
 
 #include "context/configuration.h"
 #include "context/grant_table.h"
-#include "shell/application_context.h"
-#include "shell/asset_table.h"
+#include "shell/context_record/context_record.h"
+#include "shell/assets/asset_table.h"
 
 namespace nurt::context {
 

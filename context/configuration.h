@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "context/version.h"
-#include "shell/app_configuration.h"
-#include "shell/package_description.h"
-#include "shell/window_description.h"
+#include "shell/records/app_configuration.h"
+#include "shell/records/package_description.h"
+#include "shell/records/window_description.h"
 
 namespace nurt::context {
 

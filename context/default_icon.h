@@ -5,7 +5,7 @@
 //   shell::IconImage icon = default_window_icon();  // refers to the constant data
 #pragma once
 
-#include "shell/icon_image.h"
+#include "shell/records/icon_image.h"
 
 namespace nurt::context {
 

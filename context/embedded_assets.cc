@@ -76,7 +76,7 @@ class TableAssetProvider final : public shell::AssetProvider {
  public:
   TableAssetProvider(shell::AssetTable table, DecoderMemory memory) : table_(std::move(table)), memory_(memory) {}
 
-  void setup_assets(shell::Application&) override {}
+  void setup_assets(shell::RunningApplication&) override {}
 
   std::optional<std::string> find_asset(std::string_view key) const override {
     const shell::AssetBytes* stream = table_.asset_map.find(key);

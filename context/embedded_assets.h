@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <memory>
 
-#include "shell/asset_provider.h"
-#include "shell/asset_table.h"
+#include "shell/assets/asset_provider.h"
+#include "shell/assets/asset_table.h"
 
 namespace nurt::context {
 

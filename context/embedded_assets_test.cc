@@ -8,7 +8,7 @@
 
 #include "context/configuration.h"
 #include "context/service.h"
-#include "shell/local_asset.h"
+#include "shell/assets/local_asset.h"
 
 namespace nurt::context {
 namespace {

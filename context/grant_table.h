@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/command_authority.h"
+#include "shell/permissions/command_authority.h"
 
 namespace nurt::context {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/permission_catalog.h"
+#include "shell/permissions/catalog_records.h"
 
 namespace nurt::context {
 

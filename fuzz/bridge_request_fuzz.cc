@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "shell/bridge_request.h"
+#include "shell/bridge/bridge_request.h"
 
 namespace {
 

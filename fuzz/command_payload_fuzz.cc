@@ -16,9 +16,9 @@
 #include "context/embedded_assets.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/thread_identity.h"
-#include "shell/application.h"
-#include "shell/bridge_request.h"
-#include "shell/bridge_road.h"
+#include "shell/app/application.h"
+#include "shell/bridge/bridge_request.h"
+#include "shell/bridge/bridge_road.h"
 #include "shell/testing/fake_backend.h"
 
 namespace {

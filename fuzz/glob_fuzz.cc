@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "shell/glob.h"
+#include "shell/permissions/glob.h"
 
 namespace {
 

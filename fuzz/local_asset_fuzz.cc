@@ -13,7 +13,7 @@
 
 #include "context/embedded_assets.h"
 #include "fuzz/fuzz_support.h"
-#include "shell/local_asset.h"
+#include "shell/assets/local_asset.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class RecordingProvider final : public AssetProvider {
   explicit RecordingProvider(const std::vector<std::string_view>& keys) {
     for (std::string_view k : keys) files_.emplace(std::string(k), std::string(k));
   }
-  void setup_assets(nurt::shell::Application&) override {}
+  void setup_assets(nurt::shell::RunningApplication&) override {}
   std::optional<std::string> find_asset(std::string_view key) const override {
     asked.emplace_back(key);
     auto it = files_.find(std::string(key));

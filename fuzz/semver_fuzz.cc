@@ -6,7 +6,7 @@
 #include <compare>
 
 #include "fuzz/fuzz_support.h"
-#include "shell/semver.h"
+#include "shell/records/semver.h"
 
 namespace {
 

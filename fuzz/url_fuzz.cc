@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "shell/url.h"
+#include "shell/records/url.h"
 
 namespace {
 

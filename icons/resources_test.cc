@@ -12,7 +12,7 @@
 
 #include "context/configuration.h"
 #include "context/default_icon.h"
-#include "shell/semver.h"
+#include "shell/records/semver.h"
 #include "tools/png_image.h"
 #include "tools/res_reader.h"
 

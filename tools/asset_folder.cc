@@ -7,7 +7,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "shell/utf8.h"
+#include "shell/assets/utf8.h"
 
 namespace nurt::tools {
 namespace {

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "shell/asset_table.h"
+#include "shell/assets/asset_table.h"
 #include "tools/asset_folder.h"
 #include "tools/asset_source.h"
 

@@ -1,5 +1,5 @@
 // Lays out a hash-and-displace (CHD) perfect-hash map over a set of keys when the program is
-// built, for the lookup in shell/asset_table.h.
+// built, for the lookup in shell/assets/asset_table.h.
 //
 //   Result<PerfectHashLayout> l = build_perfect_hash(keys, 0xE207DE9EB6020399);
 //   // entry at slot s is keys[l->slot_keys[s]]; its bucket pairs are l->displacements
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "runtime/result.h"
-#include "shell/perfect_hash.h"
+#include "shell/assets/perfect_hash.h"
 
 namespace nurt::tools {
 

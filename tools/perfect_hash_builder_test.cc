@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/asset_table.h"
+#include "shell/assets/asset_table.h"
 
 namespace nurt::tools {
 namespace {

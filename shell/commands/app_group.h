@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/group_environment.h"
 
 namespace nurt::shell {

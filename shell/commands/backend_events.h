@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/commands/resource_table.h"
-#include "shell/commands/window_types.h"
+#include "shell/commands/rules/resource_table.h"
+#include "shell/commands/rules/window_types.h"
 
 namespace nurt::shell {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "shell/commands/base_directories.h"
-#include "shell/commands/event_hub.h"
-#include "shell/commands/menu_model.h"
-#include "shell/commands/resource_table.h"
+#include "shell/commands/rules/base_directories.h"
+#include "shell/commands/rules/event_hub.h"
+#include "shell/commands/rules/menu_model.h"
+#include "shell/commands/rules/resource_table.h"
 
 namespace nurt::shell {
 

@@ -1,6 +1,6 @@
 #include "shell/commands/event_group.h"
 
-#include "shell/commands/event_name.h"
+#include "shell/commands/rules/event_name.h"
 #include "shell/commands/group_support.h"
 
 namespace nurt::shell {

@@ -19,9 +19,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/backend_events.h"
-#include "shell/commands/event_hub.h"
+#include "shell/commands/rules/event_hub.h"
 #include "shell/commands/group_environment.h"
 
 namespace nurt::shell {

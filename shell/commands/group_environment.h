@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/application_context.h"
-#include "shell/backend.h"
-#include "shell/channel_store.h"
+#include "shell/context_record/context_record.h"
+#include "shell/backend/backend.h"
+#include "shell/bridge/channel_store.h"
 #include "shell/commands/command_state.h"
 
 namespace nurt::shell {

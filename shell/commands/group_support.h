@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/result.h"
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/group_environment.h"
-#include "shell/commands/payload.h"
+#include "shell/commands/rules/payload.h"
 
 namespace nurt::shell {
 

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "shell/channel_store.h"
+#include "shell/bridge/channel_store.h"
 #include "shell/commands/app_group.h"
 #include "shell/commands/event_group.h"
 #include "shell/commands/image_group.h"

@@ -3,10 +3,10 @@
 #include <limits>
 #include <memory>
 
-#include "shell/bridge_request.h"
+#include "shell/bridge/bridge_request.h"
 #include "shell/commands/group_support.h"
-#include "shell/commands/image_resource.h"
-#include "shell/icon_image.h"
+#include "shell/commands/rules/image_resource.h"
+#include "shell/records/icon_image.h"
 
 namespace nurt::shell {
 namespace {

@@ -13,7 +13,7 @@
 
 #include <cstddef>
 
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/group_environment.h"
 
 namespace nurt::shell {

@@ -4,7 +4,7 @@
 
 #include "shell/commands/event_group.h"
 #include "shell/commands/group_support.h"
-#include "shell/commands/menu_model.h"
+#include "shell/commands/rules/menu_model.h"
 
 namespace nurt::shell {
 namespace {

@@ -24,7 +24,7 @@
 
 #include <string_view>
 
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/backend_events.h"
 #include "shell/commands/group_environment.h"
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "shell/commands/base_directories.h"
+#include "shell/commands/rules/base_directories.h"
 #include "shell/commands/group_support.h"
-#include "shell/commands/path_rules.h"
+#include "shell/commands/rules/path_rules.h"
 
 namespace nurt::shell {
 namespace {

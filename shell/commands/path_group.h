@@ -12,7 +12,7 @@
 // user's folders. Nothing here touches a file.
 #pragma once
 
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/group_environment.h"
 
 namespace nurt::shell {

@@ -3,7 +3,7 @@
 // keeps its own hold on it.
 #pragma once
 
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/group_environment.h"
 
 namespace nurt::shell {

@@ -6,7 +6,7 @@
 // Without a label they answer for the calling page's web view.
 #pragma once
 
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/group_environment.h"
 
 namespace nurt::shell {

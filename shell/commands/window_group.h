@@ -16,7 +16,7 @@
 //                                            maximizable window, and leaves others alone
 #pragma once
 
-#include "shell/command_registry.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/commands/group_environment.h"
 
 namespace nurt::shell {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/backend.h"
+#include "shell/backend/backend.h"
 
 namespace nurt::shell::gtk {
 

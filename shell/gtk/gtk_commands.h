@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "shell/commands/window_types.h"
+#include "shell/commands/rules/window_types.h"
 
 namespace nurt::shell::gtk {
 

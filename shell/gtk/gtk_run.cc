@@ -1,5 +1,5 @@
 #include "shell/gtk/gtk_backend.h"
-#include "shell/run.h"
+#include "shell/app/run.h"
 
 namespace nurt::shell {
 

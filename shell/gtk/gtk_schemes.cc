@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "shell/bridge_answer.h"
-#include "shell/bridge_request.h"
+#include "shell/bridge/bridge_answer.h"
+#include "shell/bridge/bridge_request.h"
 #include "shell/gtk/native.h"
-#include "shell/origins.h"
+#include "shell/bridge/origins.h"
 
 namespace nurt::shell::gtk {
 namespace {

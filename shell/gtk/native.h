@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "runtime/failure.h"
-#include "shell/backend.h"
-#include "shell/download_policy.h"
+#include "shell/backend/backend.h"
+#include "shell/downloads/download_policy.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/gtk/object_ptr.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/backend.h"
+#include "shell/backend/backend.h"
 
 namespace nurt::shell::testing {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/application_context.h"
+#include "shell/context_record/context_record.h"
 
 namespace nurt::shell::testing {
 
@@ -29,7 +29,7 @@ class PageAssets final : public AssetProvider {
   PageAssets(std::span<const TestPage> pages, std::unique_ptr<AssetProvider> product)
       : pages_(pages), product_(std::move(product)) {}
 
-  void setup_assets(Application& application) override { product_->setup_assets(application); }
+  void setup_assets(RunningApplication& application) override { product_->setup_assets(application); }
   // A test page's text as it is embedded, otherwise what the application's own assets give.
   std::optional<std::string> find_asset(std::string_view key) const override;
   std::span<const AssetEntry> list_assets() const override { return product_->list_assets(); }

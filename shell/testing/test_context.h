@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/application_context.h"
+#include "shell/context_record/context_record.h"
 
 namespace nurt::shell::testing {
 
@@ -17,7 +17,7 @@ class MemoryAssets final : public AssetProvider {
   explicit MemoryAssets(std::map<std::string, std::string, std::less<>> files) : files_(std::move(files)) {}
   int setup_calls = 0;
 
-  void setup_assets(Application&) override { ++setup_calls; }
+  void setup_assets(RunningApplication&) override { ++setup_calls; }
   std::optional<std::string> find_asset(std::string_view key) const override;
   // The files are held decoded, not as compressed table entries, and carry no hashes.
   std::span<const AssetEntry> list_assets() const override { return {}; }

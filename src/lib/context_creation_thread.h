@@ -20,8 +20,8 @@
 #include "runtime/process.h"
 #include "runtime/stderr.h"
 #include "runtime/thread.h"
-#include "shell/application_context.h"
-#include "shell/asset_table.h"
+#include "shell/context_record/context_record.h"
+#include "shell/assets/asset_table.h"
 
 namespace nurt {
 

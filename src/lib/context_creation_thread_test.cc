@@ -8,7 +8,7 @@
 
 #include "runtime/testing/child_process.h"
 #include "runtime/testing/failure_report.h"
-#include "shell/semver.h"
+#include "shell/records/semver.h"
 
 namespace nurt {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "shell/builder.h"
+#include "shell/app/builder.h"
 
 namespace nurt {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/thread_identity.h"
-#include "shell/application.h"
+#include "shell/app/application.h"
 #include "shell/testing/fake_backend.h"
 #include "shell/testing/test_context.h"
 #include "src/lib/setup_hook.h"

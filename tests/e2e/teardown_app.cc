@@ -18,7 +18,7 @@
 #include "runtime/process.h"
 #include "runtime/start.h"
 #include "runtime/stderr.h"
-#include "shell/run.h"
+#include "shell/app/run.h"
 #include "src/lib/context_creation_thread.h"
 
 namespace nurt {
@@ -61,7 +61,7 @@ class HoldingAssets final : public shell::AssetProvider {
     std::abort();
   }
 
-  void setup_assets(shell::Application& app) override { product_->setup_assets(app); }
+  void setup_assets(shell::RunningApplication& app) override { product_->setup_assets(app); }
 
   std::optional<std::string> find_asset(std::string_view key) const override {
     if (key == "/teardown.html") return std::string(kTeardownPage);

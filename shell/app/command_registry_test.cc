@@ -1,0 +1,40 @@
+#include "shell/bridge/command_registry.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/app/core_groups.h"
+#include "shell/testing/fake_backend.h"
+
+namespace nurt::shell {
+namespace {
+
+TEST(CommandRegistry, RegistersTheCoreGroupsInOrderThenTheChannelGroup) {
+  testing::FakeBackend backend;
+  CommandState state;
+  ChannelStore channels;
+  ApplicationContext context;
+  std::vector<std::string> windows;
+  GroupEnvironment env{backend, state, channels, context, windows};
+  BackendEvents events;
+  CommandRegistry registry;
+  ASSERT_TRUE(register_core_groups(registry, env, events).ok());
+  std::vector<std::string_view> expected = {"path", "event", "window", "webview", "app",
+                                            "resources", "image", "menu", "__channel__"};
+  EXPECT_EQ(registry.group_names(), expected);
+  EXPECT_EQ(registry.find("tray"), nullptr);
+  ASSERT_NE(registry.find("app"), nullptr);
+  for (const char* command : {"name", "version", "identifier"}) EXPECT_NE(registry.find("app")->find(command), nullptr) << command;
+  EXPECT_EQ(registry.find("app")->find("register_listener"), nullptr);
+}
+
+TEST(CommandRegistry, ASecondGroupOfTheSameNameFailsToInitialise) {
+  CommandRegistry registry;
+  ASSERT_TRUE(registry.register_group(CommandGroup("app")).ok());
+  Status again = registry.register_group(CommandGroup("app"));
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().kind(), "PluginInitialization");
+  EXPECT_EQ(registry.group_names().size(), 1u);
+}
+
+}  // namespace
+}  // namespace nurt::shell

@@ -1,7 +1,0 @@
-#include "shell/asset_provider.h"
-
-namespace nurt::shell {
-
-AssetProvider::~AssetProvider() = default;
-
-}  // namespace nurt::shell
