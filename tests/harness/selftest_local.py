@@ -34,8 +34,9 @@ class ProcessesTest(unittest.TestCase):
         self.addCleanup(end_process_tree, proc.pid)
         orphan = int(proc.stdout.readline())
         proc.stdout.close()
-        # The leader has become the sleep that `exec` started.
-        wait_until(lambda: process_name(proc.pid) == "sleep")
+        # The leader has become the sleep that `exec` started, and the orphan the sleep its
+        # subshell forked: its pid is printed before the fork has run the program.
+        wait_until(lambda: process_name(proc.pid) == "sleep" and process_name(orphan) == "sleep")
         return proc, orphan
 
     def test_children_tree_and_names(self):
