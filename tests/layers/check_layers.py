@@ -81,6 +81,7 @@ def generated_files(build):
 
 def check(files, layers, groups):
     faults = []
+    restricted = [p for g in groups.values() for p in g]
     for path, rel in files:
         folder = owner(rel, layers)
         if folder is None:
@@ -91,7 +92,6 @@ def check(files, layers, groups):
         if path.name.endswith("_test.cc"):
             allowed |= set(entry["TESTS_USE"])
         prefixes = [p for g in entry["SYSTEM"] for p in groups[g]]
-        restricted = [p for g in groups.values() for p in g]
         for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
             m = INCLUDE.match(line)
             if not m:
@@ -107,7 +107,7 @@ def check(files, layers, groups):
             target = owner(name, layers)
             if target is None:
                 faults.append(f"{rel}:{number}: \"{name}\" is in no layer of cmake/layers.cmake")
-            elif target != folder and target not in allowed and owner(rel, {target: None}) is None:
+            elif target != folder and target not in allowed:
                 faults.append(f"{rel}:{number}: {folder} may not include \"{name}\" of {target} (cmake/layers.cmake)")
     return faults
 

@@ -47,6 +47,8 @@ class CheckerTest(unittest.TestCase):
              'shell/app/application.cc:1: shell/app may not include "shell/testing/fake_backend.h" of shell/testing'),
             ("context/grants.cc", '#include "nowhere/thing.h"\n',
              'context/grants.cc:1: "nowhere/thing.h" is in no layer'),
+            ("shell/commands/rules/payload.cc", '#include "shell/commands/group_support.h"\n',
+             'shell/commands/rules/payload.cc:1: shell/commands/rules may not include "shell/commands/group_support.h" of shell/commands'),
             ("elsewhere/file.cc", "int x;\n", "elsewhere/file.cc:1: no layer of cmake/layers.cmake holds this file"),
         ]
         for rel, text, expected in cases:
