@@ -28,9 +28,11 @@ endmacro()
 nurt_layer(runtime                TESTS_USE runtime/testing)
 # Helpers for the tests of the layers above: child processes and their reports.
 nurt_layer(runtime/testing        USES runtime)
+# UTF-8: the one validator and decoder, below every folder that reads text.
+nurt_layer(shell/text)
 nurt_layer(shell/records          USES runtime SYSTEM glib)
-nurt_layer(shell/permissions      USES runtime SYSTEM glib)
-nurt_layer(shell/assets           USES runtime SYSTEM glib)
+nurt_layer(shell/permissions      USES runtime shell/text)
+nurt_layer(shell/assets           USES shell/text)
 nurt_layer(shell/context_record   USES runtime shell/records shell/permissions shell/assets SYSTEM glib)
 nurt_layer(shell/bridge           USES runtime shell/records shell/permissions shell/assets shell/context_record
                                   SYSTEM glib)
@@ -41,7 +43,7 @@ nurt_layer(shell/testing          USES runtime shell/records shell/permissions s
 nurt_layer(shell/commands         USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend
                                   TESTS_USE shell/testing SYSTEM glib)
-nurt_layer(shell/downloads        USES runtime shell/assets SYSTEM glib)
+nurt_layer(shell/downloads        USES shell/text)
 nurt_layer(shell/app              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
                                   TESTS_USE shell/testing SYSTEM glib)
@@ -49,7 +51,7 @@ nurt_layer(shell/gtk              USES runtime shell/records shell/permissions s
                                        shell/bridge shell/commands/rules shell/backend shell/commands
                                        shell/downloads shell/app
                                   SYSTEM glib pixbuf toolkit x11)
-nurt_layer(tools                  USES runtime shell/assets)
+nurt_layer(tools                  USES runtime shell/text shell/assets)
 nurt_layer(context                USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/app tools
                                   TESTS_USE runtime/testing)
