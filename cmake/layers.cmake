@@ -32,14 +32,15 @@ nurt_layer(runtime/testing        USES runtime)
 nurt_layer(shell/text)
 nurt_layer(shell/records          USES runtime SYSTEM glib)
 nurt_layer(shell/permissions      USES runtime shell/text)
-nurt_layer(shell/assets           USES shell/text)
+nurt_layer(shell/assets           USES shell/text TESTS_USE shell/assets/testing)
+# An in-memory asset provider for the tests and fuzz targets of what reads assets.
+nurt_layer(shell/assets/testing   USES shell/assets)
 nurt_layer(shell/context_record   USES runtime shell/records shell/permissions shell/assets SYSTEM glib)
 nurt_layer(shell/bridge           USES runtime shell/records shell/permissions shell/assets shell/context_record
                                   SYSTEM glib)
 nurt_layer(shell/commands/rules   USES runtime shell/records SYSTEM glib pixbuf)
 nurt_layer(shell/backend          USES runtime shell/records shell/bridge shell/commands/rules SYSTEM glib)
-nurt_layer(shell/testing          USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend SYSTEM glib)
+nurt_layer(shell/testing          USES shell/assets/testing shell/context_record shell/backend)
 nurt_layer(shell/commands         USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend
                                   TESTS_USE shell/testing SYSTEM glib)
@@ -62,9 +63,8 @@ nurt_layer(icons                  USES runtime shell/records tools context)
 nurt_layer(tests                  USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app
                                        shell/gtk shell/testing context src SYSTEM glib)
-nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend shell/commands shell/app
-                                       shell/testing context src SYSTEM glib)
+nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/assets/testing
+                                       shell/bridge shell/app shell/testing context SYSTEM glib)
 nurt_layer(bench                  USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app
                                        shell/testing context src tools SYSTEM glib)
