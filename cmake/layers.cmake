@@ -37,7 +37,9 @@ nurt_layer(shell/assets           USES shell/text TESTS_USE shell/assets/testing
 nurt_layer(shell/assets/testing   USES shell/assets)
 nurt_layer(shell/context_record   USES runtime shell/records shell/permissions shell/assets SYSTEM glib)
 nurt_layer(shell/bridge           USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                  SYSTEM glib)
+                                  TESTS_USE shell/bridge/testing shell/assets/testing SYSTEM glib)
+# What a test expects of a scheme response, for the tests of the bridge and of those above it.
+nurt_layer(shell/bridge/testing   USES shell/bridge)
 nurt_layer(shell/commands/rules   USES runtime shell/records SYSTEM glib pixbuf)
 nurt_layer(shell/backend          USES runtime shell/records shell/bridge shell/commands/rules SYSTEM glib)
 nurt_layer(shell/testing          USES shell/assets/testing shell/context_record shell/backend)
@@ -47,7 +49,7 @@ nurt_layer(shell/commands         USES runtime shell/records shell/permissions s
 nurt_layer(shell/downloads        USES shell/text)
 nurt_layer(shell/app              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
-                                  TESTS_USE shell/testing SYSTEM glib)
+                                  TESTS_USE shell/testing shell/bridge/testing SYSTEM glib)
 nurt_layer(shell/gtk              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
                                        shell/downloads shell/app
