@@ -28,28 +28,33 @@ endmacro()
 nurt_layer(runtime                TESTS_USE runtime/testing)
 # Helpers for the tests of the layers above: child processes and their reports.
 nurt_layer(runtime/testing        USES runtime)
+# UTF-8: the one validator and decoder, below every folder that reads text.
+nurt_layer(shell/text)
 nurt_layer(shell/records          USES runtime SYSTEM glib)
-nurt_layer(shell/permissions      USES runtime SYSTEM glib)
-nurt_layer(shell/assets           USES runtime SYSTEM glib)
+nurt_layer(shell/permissions      USES runtime shell/text)
+nurt_layer(shell/assets           USES shell/text TESTS_USE shell/assets/testing)
+# An in-memory asset provider for the tests and fuzz targets of what reads assets.
+nurt_layer(shell/assets/testing   USES shell/assets)
 nurt_layer(shell/context_record   USES runtime shell/records shell/permissions shell/assets SYSTEM glib)
 nurt_layer(shell/bridge           USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                  SYSTEM glib)
+                                  TESTS_USE shell/bridge/testing shell/assets/testing SYSTEM glib)
+# What a test expects of a scheme response, for the tests of the bridge and of those above it.
+nurt_layer(shell/bridge/testing   USES shell/bridge)
 nurt_layer(shell/commands/rules   USES runtime shell/records SYSTEM glib pixbuf)
 nurt_layer(shell/backend          USES runtime shell/records shell/bridge shell/commands/rules SYSTEM glib)
-nurt_layer(shell/testing          USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend SYSTEM glib)
+nurt_layer(shell/testing          USES shell/assets/testing shell/context_record shell/backend)
 nurt_layer(shell/commands         USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend
                                   TESTS_USE shell/testing SYSTEM glib)
-nurt_layer(shell/downloads        USES runtime shell/assets SYSTEM glib)
+nurt_layer(shell/downloads        USES shell/text)
 nurt_layer(shell/app              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
-                                  TESTS_USE shell/testing SYSTEM glib)
+                                  TESTS_USE shell/testing shell/bridge/testing SYSTEM glib)
 nurt_layer(shell/gtk              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
                                        shell/downloads shell/app
                                   SYSTEM glib pixbuf toolkit x11)
-nurt_layer(tools                  USES runtime shell/assets)
+nurt_layer(tools                  USES runtime shell/text shell/assets)
 nurt_layer(context                USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/app tools
                                   TESTS_USE runtime/testing)
@@ -60,9 +65,8 @@ nurt_layer(icons                  USES runtime shell/records tools context)
 nurt_layer(tests                  USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app
                                        shell/gtk shell/testing context src SYSTEM glib)
-nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend shell/commands shell/app
-                                       shell/testing context src SYSTEM glib)
+nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/assets/testing
+                                       shell/bridge shell/app shell/testing context SYSTEM glib)
 nurt_layer(bench                  USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app
                                        shell/testing context src tools SYSTEM glib)

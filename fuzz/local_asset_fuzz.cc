@@ -6,7 +6,6 @@
 // else nothing; one trailing "/" and percent-encoding change nothing; and against NURT's real
 // table every path ends at the offline page, decoded.
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,38 +13,15 @@
 #include "context/embedded_assets.h"
 #include "fuzz/fuzz_support.h"
 #include "shell/assets/local_asset.h"
+#include "shell/assets/testing/memory_assets.h"
 
 namespace {
 
 using nurt::fuzz::is_well_formed_utf8;
 using nurt::fuzz::require;
-using nurt::shell::AssetEntry;
 using nurt::shell::AssetProvider;
-using nurt::shell::CspHashEntry;
 using nurt::shell::LocalAsset;
-
-// Holds each key with its own text as bytes, and records every key it is asked for.
-class RecordingProvider final : public AssetProvider {
- public:
-  explicit RecordingProvider(const std::vector<std::string_view>& keys) {
-    for (std::string_view k : keys) files_.emplace(std::string(k), std::string(k));
-  }
-  void setup_assets(nurt::shell::RunningApplication&) override {}
-  std::optional<std::string> find_asset(std::string_view key) const override {
-    asked.emplace_back(key);
-    auto it = files_.find(std::string(key));
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
-  }
-  std::span<const AssetEntry> list_assets() const override { return {}; }
-  std::vector<CspHashEntry> collect_csp_hashes(std::string_view) const override { return {}; }
-  bool holds(std::string_view key) const { return files_.contains(std::string(key)); }
-
-  mutable std::vector<std::string> asked;
-
- private:
-  std::map<std::string, std::string> files_;
-};
+using nurt::shell::testing::MemoryAssets;
 
 struct Outcome {
   std::optional<LocalAsset> asset;
@@ -57,11 +33,11 @@ struct Outcome {
   }
 };
 
-Outcome resolve(const RecordingProvider& provider, std::string_view path) {
-  provider.asked.clear();
+Outcome resolve(MemoryAssets& provider, std::string_view path) {
+  provider.forget_asked();
   Outcome o;
   o.asset = nurt::shell::resolve_local_asset(provider, path);
-  o.asked = provider.asked;
+  o.asked = provider.asked();
   return o;
 }
 
@@ -120,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keys.push_back(rest.substr(0, newline));
     rest = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
   }
-  const RecordingProvider provider(keys);
+  MemoryAssets provider(nurt::shell::testing::files_named(keys));
 
   const Outcome outcome = resolve(provider, path);
   require(!outcome.asked.empty() && outcome.asked.size() <= 4, "one to four candidates are tried");

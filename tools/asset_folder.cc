@@ -7,7 +7,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "shell/assets/utf8.h"
+#include "shell/text/utf8.h"
 
 namespace nurt::tools {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "shell/assets/utf8.h"
+#include "shell/text/utf8.h"
 
 namespace nurt::shell {
 namespace {

@@ -3,52 +3,34 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
+
+#include "shell/assets/testing/memory_assets.h"
 
 namespace nurt::shell {
 namespace {
 
-// A provider over an in-memory map that records every key it is asked for.
-class FakeProvider : public AssetProvider {
- public:
-  explicit FakeProvider(std::initializer_list<std::string> keys) {
-    for (const std::string& k : keys) files_[k] = k;
-  }
-  void setup_assets(RunningApplication&) override {}
-  std::optional<std::string> find_asset(std::string_view key) const override {
-    asked.emplace_back(key);
-    auto it = files_.find(std::string(key));
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
-  }
-  std::span<const AssetEntry> list_assets() const override { return {}; }
-  std::vector<CspHashEntry> collect_csp_hashes(std::string_view) const override { return {}; }
+using testing::files_named;
+using testing::MemoryAssets;
 
-  mutable std::vector<std::string> asked;
-
- private:
-  std::map<std::string, std::string> files_;
-};
-
-FakeProvider site() {
-  return FakeProvider{"/index.html", "/app.js", "/guide.html", "/docs/index.html", "/a b.txt",
-                      "/\xC3\xA9.txt", "/\xEF\xBF\xBD.txt"};
+MemoryAssets::Files site() {
+  return files_named({"/index.html", "/app.js", "/guide.html", "/docs/index.html", "/a b.txt", "/\xC3\xA9.txt",
+                      "/\xEF\xBF\xBD.txt"});
 }
 
 TEST(LocalAsset, TriesThePathThenHtmlThenIndexThenTheOfflinePage) {
-  FakeProvider provider = site();
+  MemoryAssets provider(site());
   auto docs = resolve_local_asset(provider, "/docs/");
   ASSERT_TRUE(docs.has_value());
   EXPECT_EQ(docs->key, "/docs/index.html");
   EXPECT_EQ(docs->bytes, "/docs/index.html");
-  EXPECT_THAT(provider.asked, testing::ElementsAre("/docs", "/docs.html", "/docs/index.html"));
+  EXPECT_THAT(provider.asked(), ::testing::ElementsAre("/docs", "/docs.html", "/docs/index.html"));
 
-  provider.asked.clear();
+  provider.forget_asked();
   auto missing = resolve_local_asset(provider, "/nothing/here");
   ASSERT_TRUE(missing.has_value());
   EXPECT_EQ(missing->key, "/index.html");
-  EXPECT_THAT(provider.asked, testing::ElementsAre("/nothing/here", "/nothing/here.html",
+  EXPECT_THAT(provider.asked(), ::testing::ElementsAre("/nothing/here", "/nothing/here.html",
                                                    "/nothing/here/index.html", "/index.html"));
 }
 
@@ -113,14 +95,14 @@ TEST(LocalAsset, EveryRequestPathEndsAtAnEntryOrTheOfflinePage) {
        "/index.html"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.path.substr(0, 60)));
-    FakeProvider provider = site();
+    SCOPED_TRACE(::testing::PrintToString(c.path.substr(0, 60)));
+    MemoryAssets provider(site());
     auto asset = resolve_local_asset(provider, c.path);
     ASSERT_TRUE(asset.has_value());
     EXPECT_EQ(asset->key, c.key);
     EXPECT_EQ(std::string(asset->bytes.begin(), asset->bytes.end()), c.key);
     // Only keys in their rooted form ever reach the table.
-    for (const std::string& key : provider.asked) {
+    for (const std::string& key : provider.asked()) {
       EXPECT_TRUE(key.starts_with('/')) << key;
       EXPECT_EQ(key.find("//"), std::string::npos) << key;
       EXPECT_EQ(key.find("/./"), std::string::npos) << key;
@@ -129,7 +111,7 @@ TEST(LocalAsset, EveryRequestPathEndsAtAnEntryOrTheOfflinePage) {
 }
 
 TEST(LocalAsset, WithoutAnOfflinePageNothingAnswers) {
-  FakeProvider provider{"/app.js"};
+  MemoryAssets provider(files_named({"/app.js"}));
   EXPECT_EQ(resolve_local_asset(provider, "/missing"), std::nullopt);
   EXPECT_EQ(resolve_local_asset(provider, "/"), std::nullopt);
   EXPECT_TRUE(resolve_local_asset(provider, "/app.js").has_value());

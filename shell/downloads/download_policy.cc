@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "shell/assets/utf8.h"
+#include "shell/text/utf8.h"
 
 namespace nurt::shell {
 namespace {
@@ -12,24 +12,6 @@ constexpr std::string_view kFallbackName = "download";
 constexpr std::size_t kMaxNameBytes = 255;
 // An extension longer than this is no extension worth keeping when the name is shortened.
 constexpr std::size_t kMaxKeptExtensionBytes = 32;
-
-// The length of the UTF-8 sequence that starts with `lead`, in well-formed text.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
-char32_t decode(std::string_view sequence) {
-  auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(sequence[i])); };
-  switch (sequence.size()) {
-    case 1: return byte(0);
-    case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-  }
-}
 
 bool is_dropped(char32_t c) {
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;  // C0, DEL and C1 controls
@@ -81,10 +63,10 @@ std::string save_file_name(std::string_view suggested) {
 
   std::string name;
   for (std::size_t i = 0; i < last.size();) {
-    std::size_t length = sequence_length(static_cast<unsigned char>(last[i]));
-    std::string_view sequence = last.substr(i, length);
-    i += length;
-    if (is_dropped(decode(sequence))) continue;
+    Utf8Character c = decode_utf8(last, i);
+    std::string_view sequence = last.substr(i, c.length);
+    i += c.length;
+    if (is_dropped(c.value)) continue;
     // Leading dots and spaces, in any mix, go: the name is never hidden.
     if (name.empty() && (sequence == "." || sequence == " ")) continue;
     name += sequence;

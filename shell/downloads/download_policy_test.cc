@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/assets/utf8.h"
+#include "shell/text/utf8.h"
 
 namespace nurt::shell {
 namespace {

@@ -2,53 +2,13 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
+
+#include "shell/text/utf8.h"
 
 namespace nurt::shell {
 namespace {
 
 constexpr std::size_t kNoStar = static_cast<std::size_t>(-1);
-
-struct Decoded {
-  char32_t value;
-  std::size_t length;
-};
-
-// One Unicode scalar value at `at`, or nothing for a malformed, overlong or surrogate sequence.
-std::optional<Decoded> decode_utf8(std::string_view s, std::size_t at) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b0 = byte(at);
-  if (b0 < 0x80) return Decoded{b0, 1};
-  std::size_t length;
-  char32_t value;
-  char32_t minimum;
-  if ((b0 & 0xE0) == 0xC0) {
-    length = 2, value = b0 & 0x1F, minimum = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    length = 3, value = b0 & 0x0F, minimum = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    length = 4, value = b0 & 0x07, minimum = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (s.size() - at < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    unsigned char b = byte(at + i);
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (b & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-  return Decoded{value, length};
-}
-
-bool is_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto d = decode_utf8(s, i);
-    if (!d) return false;
-    i += d->length;
-  }
-  return true;
-}
 
 // The POSIX character class names, in the C locale: they match ASCII characters only.
 struct NamedClass {
@@ -131,12 +91,12 @@ class Parser {
         is_literal = false;
       } else if (c == '\\') {
         if (i + 1 == text_.size()) return fail("a \"\\\" ends the pattern with nothing to escape", i);
-        std::size_t length = decode_utf8(text_, i + 1)->length;
+        std::size_t length = decode_utf8(text_, i + 1).length;
         literal.append(text_.substr(i + 1, length));
         is_literal = false;  // the text now differs from what it matches
         i += 1 + length;
       } else {
-        std::size_t length = decode_utf8(text_, i)->length;
+        std::size_t length = decode_utf8(text_, i).length;
         literal.append(text_.substr(i, length));
         i += length;
       }
@@ -162,7 +122,7 @@ class Parser {
     if (j >= text_.size()) return fail("unterminated character class", class_start);
     if (text_[j] == '\\') {
       if (j + 1 == text_.size()) return fail("a \"\\\" ends the pattern with nothing to escape", j);
-      Decoded d = *decode_utf8(text_, j + 1);
+      Utf8Character d = decode_utf8(text_, j + 1);
       j += 1 + d.length;
       return d.value;
     }
@@ -171,13 +131,13 @@ class Parser {
       std::size_t close = text_.find(std::string{delimiter, ']'}, j + 2);
       if (close == std::string_view::npos) return fail("unterminated collating element", j);
       std::string_view inner = text_.substr(j + 2, close - (j + 2));
-      if (inner.empty() || decode_utf8(inner, 0)->length != inner.size()) {
+      if (inner.empty() || decode_utf8(inner, 0).length != inner.size()) {
         return fail("a collating element must be one character", j);
       }
       j = close + 2;
-      return decode_utf8(inner, 0)->value;
+      return decode_utf8(inner, 0).value;
     }
-    Decoded d = *decode_utf8(text_, j);
+    Utf8Character d = decode_utf8(text_, j);
     j += d.length;
     return d.value;
   }
@@ -270,14 +230,14 @@ bool GlobPattern::matches(std::string_view label) const {
           break;
         case Token::Kind::any_char:
           if (s < label.size()) {
-            s += decode_utf8(label, s)->length;
+            s += decode_utf8(label, s).length;
             ++p;
             continue;
           }
           break;
         case Token::Kind::char_class:
           if (s < label.size()) {
-            Decoded d = *decode_utf8(label, s);
+            Utf8Character d = decode_utf8(label, s);
             if (class_matches(t, d.value)) {
               s += d.length;
               ++p;
@@ -290,7 +250,7 @@ bool GlobPattern::matches(std::string_view label) const {
       return true;
     }
     if (star_p == kNoStar || star_s >= label.size()) return false;
-    star_s += decode_utf8(label, star_s)->length;
+    star_s += decode_utf8(label, star_s).length;
     s = star_s;
     p = star_p + 1;
   }

@@ -4,12 +4,6 @@
 
 namespace nurt::shell::testing {
 
-std::optional<std::string> MemoryAssets::find_asset(std::string_view key) const {
-  auto it = files_.find(key);
-  if (it == files_.end()) return std::nullopt;
-  return it->second;
-}
-
 TestContext make_test_context() {
   TestContext t;
   ApplicationContext& c = t.context;
@@ -22,7 +16,7 @@ TestContext make_test_context() {
   main.url = AppPath{"index.html"};
   c.configuration.app.windows.push_back(main);
 
-  auto assets = std::make_unique<MemoryAssets>(std::map<std::string, std::string, std::less<>>{
+  auto assets = std::make_unique<MemoryAssets>(MemoryAssets::Files{
       {"/index.html", "<!doctype html><title>index</title>"},
       {"/app.js", "console.log(1)"},
   });

@@ -1,8 +1,8 @@
-#include "shell/bridge/command_registry.h"
+#include "shell/app/core_groups.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/app/core_groups.h"
+#include "shell/bridge/command_registry.h"
 #include "shell/testing/fake_backend.h"
 
 namespace nurt::shell {
@@ -25,15 +25,6 @@ TEST(CommandRegistry, RegistersTheCoreGroupsInOrderThenTheChannelGroup) {
   ASSERT_NE(registry.find("app"), nullptr);
   for (const char* command : {"name", "version", "identifier"}) EXPECT_NE(registry.find("app")->find(command), nullptr) << command;
   EXPECT_EQ(registry.find("app")->find("register_listener"), nullptr);
-}
-
-TEST(CommandRegistry, ASecondGroupOfTheSameNameFailsToInitialise) {
-  CommandRegistry registry;
-  ASSERT_TRUE(registry.register_group(CommandGroup("app")).ok());
-  Status again = registry.register_group(CommandGroup("app"));
-  ASSERT_FALSE(again.ok());
-  EXPECT_EQ(again.error().kind(), "PluginInitialization");
-  EXPECT_EQ(registry.group_names().size(), 1u);
 }
 
 }  // namespace

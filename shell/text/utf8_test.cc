@@ -1,6 +1,8 @@
-#include "shell/assets/utf8.h"
+#include "shell/text/utf8.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace nurt::shell {
 namespace {
@@ -27,6 +29,36 @@ TEST(Utf8, ReplacesEachMaximalIllFormedSubsequenceOnce) {
     EXPECT_EQ(replace_invalid_utf8(in), out);
     EXPECT_EQ(is_utf8(in), in == out);
     EXPECT_TRUE(is_utf8(replace_invalid_utf8(in)));
+  }
+}
+
+TEST(Utf8, DecodesOneScalarValueOrTheIllFormedBytesThatOneReplacementStandsFor) {
+  struct Case {
+    std::string_view bytes;
+    std::size_t at;
+    Utf8Character expected;
+  };
+  const Case cases[] = {
+      {"A", 0, {U'A', 1, true}},
+      {std::string_view("\0", 1), 0, {0, 1, true}},
+      {"x\xC3\xA9", 1, {0xE9, 2, true}},
+      {"\xE2\x82\xAC", 0, {0x20AC, 3, true}},
+      {"\xF0\x9F\x98\x80", 0, {0x1F600, 4, true}},
+      {"\xF4\x8F\xBF\xBF", 0, {0x10FFFF, 4, true}},
+      {"\xE2\x82x", 0, {kReplacementCharacter, 2, false}},     // cut short by "x"
+      {"\xF0\x9F\x98", 0, {kReplacementCharacter, 3, false}},  // cut short by the end
+      {"\xC0\xAF", 0, {kReplacementCharacter, 1, false}},       // overlong: each byte alone
+      {"\xED\xA0\x80", 0, {kReplacementCharacter, 1, false}},  // a surrogate
+      {"\xF4\x90\x80\x80", 0, {kReplacementCharacter, 1, false}},
+      {"\xF5\x80", 0, {kReplacementCharacter, 1, false}},
+      {"\xBF", 0, {kReplacementCharacter, 1, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes.substr(c.at))));
+    Utf8Character got = decode_utf8(c.bytes, c.at);
+    EXPECT_EQ(static_cast<std::uint32_t>(got.value), static_cast<std::uint32_t>(c.expected.value));
+    EXPECT_EQ(got.length, c.expected.length);
+    EXPECT_EQ(got.valid, c.expected.valid);
   }
 }
 
