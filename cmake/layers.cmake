@@ -40,8 +40,10 @@ nurt_layer(shell/bridge           USES runtime shell/records shell/permissions s
                                   TESTS_USE shell/bridge/testing shell/assets/testing SYSTEM glib)
 # What a test expects of a scheme response, for the tests of the bridge and of those above it.
 nurt_layer(shell/bridge/testing   USES shell/bridge)
-nurt_layer(shell/commands/rules   USES runtime shell/records SYSTEM glib pixbuf)
-nurt_layer(shell/backend          USES runtime shell/records shell/bridge shell/commands/rules SYSTEM glib)
+# The seam to the toolkit and the plain records it speaks in; the command rules read and write
+# those records for pages.
+nurt_layer(shell/backend          USES runtime shell/records shell/bridge)
+nurt_layer(shell/commands/rules   USES runtime shell/records shell/backend SYSTEM glib pixbuf)
 nurt_layer(shell/testing          USES shell/assets/testing shell/context_record shell/backend)
 nurt_layer(shell/commands         USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend
@@ -50,26 +52,19 @@ nurt_layer(shell/downloads        USES shell/text)
 nurt_layer(shell/app              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
                                   TESTS_USE shell/testing shell/bridge/testing SYSTEM glib)
-nurt_layer(shell/gtk              USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend shell/commands
-                                       shell/downloads shell/app
+nurt_layer(shell/gtk              USES runtime shell/context_record shell/bridge shell/backend shell/downloads shell/app
                                   SYSTEM glib pixbuf toolkit x11)
 nurt_layer(tools                  USES runtime shell/text shell/assets)
 nurt_layer(context                USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/app tools
                                   TESTS_USE runtime/testing)
-nurt_layer(src                    USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/app context
-                                  TESTS_USE shell/testing runtime/testing)
+nurt_layer(src                    USES runtime shell/assets shell/context_record shell/app shell/gtk context
+                                  TESTS_USE shell/records shell/testing runtime/testing)
 nurt_layer(icons                  USES runtime shell/records tools context)
-nurt_layer(tests                  USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend shell/commands shell/app
-                                       shell/gtk shell/testing context src SYSTEM glib)
+nurt_layer(tests                  USES runtime shell/gtk shell/testing context src)
 nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/assets/testing
                                        shell/bridge shell/app shell/testing context SYSTEM glib)
-nurt_layer(bench                  USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend shell/commands shell/app
-                                       shell/testing context src tools SYSTEM glib)
+nurt_layer(bench                  USES runtime shell/app shell/gtk shell/testing context src tools SYSTEM glib)
 # The floor NURT is measured against: a bare toolkit program, and the watcher that sees its
 # windows on the X server.
 nurt_layer(bench/bare_engine.cc   USES runtime SYSTEM glib toolkit)

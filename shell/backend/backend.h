@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "runtime/result.h"
-#include "shell/bridge/bridge_road.h"
-#include "shell/commands/rules/menu_layout.h"
-#include "shell/commands/rules/window_types.h"
-#include "shell/records/icon_image.h"
+#include "shell/backend/menu_layout.h"
+#include "shell/backend/resource_id.h"
+#include "shell/backend/window_records.h"
+#include "shell/bridge/raw_bridge_request.h"
 #include "shell/bridge/scheme_response.h"
+#include "shell/records/icon_image.h"
 #include "shell/records/window_description.h"
 
 namespace nurt::shell {

@@ -16,23 +16,12 @@
 #include "shell/permissions/command_authority.h"
 #include "shell/bridge/command_registry.h"
 #include "shell/bridge/invoke_key.h"
+#include "shell/bridge/raw_bridge_request.h"
 
 namespace nurt::shell {
 
 // The prefix of every command of a command group: "plugin:" + group + "|" + command.
 inline constexpr std::string_view kPluginPrefix = "plugin:";
-
-// What the engine handed over for one request.
-struct RawBridgeRequest {
-  std::string_view body;
-  // The `Origin` header the engine set for the sending frame; the page cannot write it.
-  std::optional<std::string_view> origin;
-  std::string_view window_label;
-  std::string_view webview_label;
-  std::string_view method;  // "POST" for the page script's requests
-  std::string_view host;    // of the request's URI
-  std::string_view path;    // of the request's URI, still percent-encoded
-};
 
 // The one address the page script posts to.
 inline constexpr std::string_view kBridgePath = "/invoke";

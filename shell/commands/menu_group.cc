@@ -4,6 +4,7 @@
 
 #include "shell/commands/event_group.h"
 #include "shell/commands/group_support.h"
+#include "shell/commands/rules/accelerator.h"
 #include "shell/commands/rules/menu_model.h"
 
 namespace nurt::shell {

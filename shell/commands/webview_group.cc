@@ -1,6 +1,7 @@
 #include "shell/commands/webview_group.h"
 
 #include "shell/commands/group_support.h"
+#include "shell/commands/rules/window_types.h"
 
 namespace nurt::shell {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/commands/group_support.h"
+#include "shell/commands/rules/window_types.h"
 
 namespace nurt::shell {
 namespace {

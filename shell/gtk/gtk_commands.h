@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "shell/commands/rules/window_types.h"
+#include "shell/backend/window_records.h"
 
 namespace nurt::shell::gtk {
 

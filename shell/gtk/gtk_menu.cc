@@ -123,7 +123,7 @@ struct Builder {
     GtkWidget* item = gtk_menu_item_new();
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     if (e.icon) {
-      const DecodedImage& image = e.icon->image();
+      const DecodedImage& image = *e.icon;
       // The pixels are read only while the scaled copy is made.
       g_autoptr(GBytes) bytes = g_bytes_new_static(image.rgba.data(), image.rgba.size());
       ObjectPtr<GdkPixbuf> full = adopt(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8,

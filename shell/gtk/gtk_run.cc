@@ -1,5 +1,7 @@
-#include "shell/gtk/gtk_backend.h"
+#include "shell/gtk/gtk_run.h"
+
 #include "shell/app/run.h"
+#include "shell/gtk/gtk_backend.h"
 
 namespace nurt::shell {
 

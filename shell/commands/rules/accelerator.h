@@ -9,18 +9,9 @@
 #include <string_view>
 
 #include "runtime/result.h"
+#include "shell/backend/menu_layout.h"
 
 namespace nurt::shell {
-
-struct Accelerator {
-  bool control = false;
-  bool shift = false;
-  bool alt = false;
-  bool super = false;
-  // The key by its X keysym name: "q", "5", "F5", "Return", "plus", "Page_Up", ...
-  std::string key;
-  bool operator==(const Accelerator&) const = default;
-};
 
 // Errors: kind "InvalidAccelerator", naming what is wrong.
 Result<Accelerator> parse_accelerator(std::string_view text);

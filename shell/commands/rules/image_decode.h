@@ -4,17 +4,11 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "runtime/result.h"
+#include "shell/backend/decoded_image.h"
 
 namespace nurt::shell {
-
-struct DecodedImage {
-  std::vector<std::uint8_t> rgba;  // row by row from the top, 4 bytes a pixel, straight alpha
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
 
 // Images larger than this are refused before their pixels are decoded.
 inline constexpr std::uint64_t kMaxImagePixels = 64ull * 1024 * 1024;

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "shell/commands/rules/accelerator.h"
+
 namespace nurt::shell {
 namespace {
 
@@ -243,7 +245,8 @@ MenuLayout snapshot(const MenuNode& root) {
     e.enabled = item->enabled;
     e.checked = item->checked;
     e.accelerator = item->accelerator;
-    e.icon = item->icon;
+    // The entry shares the resource's pixels and keeps the resource alive while it does.
+    if (item->icon) e.icon = std::shared_ptr<const DecodedImage>(item->icon, &item->icon->image());
     e.predefined = item->predefined;
     if (item->holds_items()) e.items = snapshot(*item).items;
     layout.items.push_back(std::move(e));

@@ -18,7 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/result.h"
-#include "shell/commands/rules/menu_layout.h"
+#include "shell/backend/menu_layout.h"
+#include "shell/commands/rules/image_resource.h"
 #include "shell/commands/rules/resource_table.h"
 
 namespace nurt::shell {

@@ -1,4 +1,5 @@
 #include "shell/commands/rules/menu_model.h"
+#include "shell/commands/rules/accelerator.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,26 @@ TEST(MenuModel, FindsDescribesAndSnapshots) {
   EXPECT_TRUE(f.items[0].checked);
   EXPECT_EQ(f.items[0].rid, 3u);
   EXPECT_EQ(f.items[1].kind, MenuEntry::Kind::predefined);
+}
+
+TEST(MenuModel, SnapshotIconsShareTheImageAndOutliveTheMenu) {
+  Node menu = node(MenuKind::menu, 1), with = node(MenuKind::icon, 2, "Open"), without = node(MenuKind::icon, 3, "Save");
+  auto image = std::make_shared<ImageResource>(DecodedImage{{1, 2, 3, 4, 5, 6, 7, 8}, 2, 1});
+  const std::uint8_t* pixels = image->image().rgba.data();
+  with->icon = image;
+  ASSERT_TRUE(insert(menu, {with, without}, 0).ok());
+
+  MenuLayout layout = snapshot(*menu);
+  // The page may close the image and the menu while the toolkit still draws the snapshot.
+  image.reset();
+  with->icon.reset();
+  menu.reset();
+  ASSERT_EQ(layout.items.size(), 2u);
+  ASSERT_NE(layout.items[0].icon, nullptr);
+  EXPECT_EQ(layout.items[0].icon->rgba.data(), pixels) << "shared, not copied";
+  EXPECT_EQ(layout.items[0].icon->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(layout.items[0].icon->width, 2u);
+  EXPECT_EQ(layout.items[1].icon, nullptr);
 }
 
 TEST(MenuModel, KindsAndPredefinedItemsParseByTheirNames) {

@@ -12,10 +12,9 @@
 #include <string>
 
 #include "runtime/result.h"
+#include "shell/backend/resource_id.h"
 
 namespace nurt::shell {
-
-using ResourceId = std::uint32_t;
 
 class Resource {
  public:
