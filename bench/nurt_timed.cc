@@ -17,7 +17,7 @@
 #include "runtime/failure.h"
 #include "runtime/process.h"
 #include "runtime/start.h"
-#include "shell/app/run.h"
+#include "shell/gtk/gtk_run.h"
 #include "src/lib/context_creation_thread.h"
 #include "src/lib/run_application.h"
 #include "src/lib/setup_hook.h"

@@ -54,7 +54,7 @@ nurt_layer(context                USES runtime shell/records shell/permissions s
                                        shell/bridge shell/app tools
                                   TESTS_USE runtime/testing)
 nurt_layer(src                    USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/app context
+                                       shell/bridge shell/app shell/gtk context
                                   TESTS_USE shell/testing runtime/testing)
 nurt_layer(icons                  USES runtime shell/records tools context)
 nurt_layer(tests                  USES runtime shell/records shell/permissions shell/assets shell/context_record
@@ -65,7 +65,7 @@ nurt_layer(fuzz                   USES runtime shell/records shell/permissions s
                                        shell/testing context src SYSTEM glib)
 nurt_layer(bench                  USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app
-                                       shell/testing context src tools SYSTEM glib)
+                                       shell/gtk shell/testing context src tools SYSTEM glib)
 # The floor NURT is measured against: a bare toolkit program, and the watcher that sees its
 # windows on the X server.
 nurt_layer(bench/bare_engine.cc   USES runtime SYSTEM glib toolkit)

@@ -1,7 +1,8 @@
-// The shell's run operation: builds the application from a builder and a context, then runs
-// its event loop on the main thread for the rest of the process.
+// The shell's run operation on a given backend: builds the application from a builder and a
+// context, then runs its event loop on the main thread for the rest of the process. The
+// toolkit backend's library declares `run`, the same on its own backend (shell/gtk/gtk_run.h).
 //
-//   Status s = run(default_builder(), std::move(context));  // returns only on a build error
+//   Status s = run_on(std::move(backend), default_builder(), std::move(context));
 #pragma once
 
 #include <memory>
@@ -16,11 +17,7 @@ namespace nurt::shell {
 // Returns an error only from the build steps, before any window exists. Once the loop runs it
 // never returns: when the last window is gone the process ends with exit code 0, and a failure
 // raised inside the loop leaves from here as the unrecovered failure it is. Must be called on
-// the thread the process started on. Defined by the toolkit backend's library (shell/gtk),
-// whose backend it uses, with the configuration's identifier as the program's name there.
-Status run(Builder builder, ApplicationContext context);
-
-// As `run`, on the given backend.
+// the thread the process started on.
 Status run_on(std::unique_ptr<Backend> backend, Builder builder, ApplicationContext context);
 
 }  // namespace nurt::shell

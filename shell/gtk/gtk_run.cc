@@ -1,3 +1,7 @@
+#include "shell/gtk/gtk_run.h"
+
+#include <memory>
+
 #include "shell/gtk/gtk_backend.h"
 #include "shell/app/run.h"
 

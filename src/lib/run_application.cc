@@ -1,7 +1,7 @@
 #include "src/lib/run_application.h"
 
 #include "runtime/failure.h"
-#include "shell/app/run.h"
+#include "shell/gtk/gtk_run.h"
 #include "src/lib/context_creation_thread.h"
 #include "src/lib/setup_hook.h"
 

@@ -6,7 +6,7 @@
 //   nurt_local_road /soak.html    the window shows /soak.html
 #include "runtime/failure.h"
 #include "runtime/start.h"
-#include "shell/app/run.h"
+#include "shell/gtk/gtk_run.h"
 #include "shell/testing/page_assets.h"
 #include "src/lib/context_creation_thread.h"
 

@@ -18,7 +18,7 @@
 #include "runtime/process.h"
 #include "runtime/start.h"
 #include "runtime/stderr.h"
-#include "shell/app/run.h"
+#include "shell/gtk/gtk_run.h"
 #include "src/lib/context_creation_thread.h"
 
 namespace nurt {

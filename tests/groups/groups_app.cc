@@ -3,7 +3,7 @@
 // is still answered by the product's own embedded assets.
 #include "runtime/failure.h"
 #include "runtime/start.h"
-#include "shell/app/run.h"
+#include "shell/gtk/gtk_run.h"
 #include "shell/testing/page_assets.h"
 #include "src/lib/context_creation_thread.h"
 
