@@ -22,9 +22,7 @@
 #include <string>
 #include <string_view>
 
-namespace bench {
-extern const std::string_view kBridgePage;  // generated from pages/bridge.html
-}
+#include "bench/pages/bridge_page.h"
 
 namespace {
 

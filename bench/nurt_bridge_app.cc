@@ -1,6 +1,7 @@
 // NURT for the bridge benchmark: the product's start-up, builder, context and authority, with
 // the window "main" showing the benchmark page at the local origin in place of the remote
 // account page. Every other local path is answered by the product's own embedded assets.
+#include "bench/pages/bridge_page.h"
 #include "runtime/failure.h"
 #include "runtime/process.h"
 #include "runtime/start.h"
@@ -8,10 +9,6 @@
 #include "shell/testing/page_assets.h"
 #include "src/lib/context_creation_thread.h"
 #include "src/lib/run_application.h"
-
-namespace bench {
-extern const std::string_view kBridgePage;  // generated from pages/bridge.html
-}
 
 namespace nurt {
 namespace {

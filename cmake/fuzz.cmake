@@ -4,7 +4,7 @@
 #
 #   cmake --preset fuzz && cmake --build --preset fuzz
 #
-#   nurt_fuzz_target(glob_fuzz SOURCES glob_fuzz.cc DEPS nurt_shell_app)
+#   nurt_fuzz_target(glob_fuzz SOURCES glob_fuzz.cc DEPS nurt_shell_permissions)
 
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
   # Clang 14 cannot compile std::source_location against libstdc++ 12, and g++ has no libFuzzer.

@@ -1,29 +1,35 @@
-# The project's layers: which folders the code in each folder may include from. A folder may
-# always include its own headers, the standard library, POSIX and the third-party libraries
-# that no layer rule names; the system header groups below are allowed only where a folder
-# lists them. A file belongs to the longest folder of this table that holds it.
+# The project's layers: which folders the code in each folder may use. A folder may always
+# include its own headers, the standard library, POSIX and the third-party libraries that no
+# system group below names; a system group's headers and pkg-config packages are for the
+# folders that list it. A file, or a target by its sources, belongs to the longest entry of
+# this table that holds it.
 #
-# Two things read this file: the build (nurt_library refuses a dependency on a library of a
-# folder outside its list) and the layers test (every #include line of every source and
-# header of the project, generated ones included, against the same lists).
+# Two things read this file, and both hold the code to it:
+#  - configure (cmake/layer_check.cmake), once every folder is read: each target of the
+#    project must link only libraries of the entries in its entry's USES (TESTS_USE as well,
+#    for a test) and pkg-config packages of the groups in its SYSTEM; a generator run at build
+#    time (nurt_run_generator) is a use of the generator's entry. It writes each target's entry,
+#    sources and links to layers.json in the build tree;
+#  - the layers test (tests/layers/check_layers.py), on every #include line of every source and
+#    header of the project, generated ones included, against the same lists, and on that file:
+#    every allowance here is used by an include (or, for USES, a generator run), every link of a
+#    target has an include of its files behind it, and USES makes no cycle.
 #
-#   nurt_layer(<folder> [USES <folder>...] [TESTS_USE <folder>...] [SYSTEM <group>...])
+#   nurt_system_group(<group> HEADERS <leading path>... PACKAGES <pkg-config module>...)
+#   nurt_layer(<folder or file> [USES <entry>...] [TESTS_USE <entry>...] [SYSTEM <group>...])
 #
-# TESTS_USE adds what a folder's *_test.cc files may include besides.
+# TESTS_USE adds what a folder's *_test.cc files, and its test programs, may use besides. A
+# test program is the top of its own graph, so TESTS_USE takes no part in the cycle check.
 
-# System header groups, by the leading part of the path in an #include <...>.
-set(NURT_SYSTEM_glib glib.h glib/ glib-object.h gobject/ gio/ glib-unix.h)
-set(NURT_SYSTEM_pixbuf gdk-pixbuf/)
-set(NURT_SYSTEM_toolkit gtk/ gdk/ webkit2/ webkit/ libsoup/ jsc/ JavaScriptCore/)
-set(NURT_SYSTEM_x11 X11/)
-
-macro(nurt_layer folder)
-  cmake_parse_arguments(_layer "" "" "USES;TESTS_USE;SYSTEM" ${ARGN})
-  list(APPEND NURT_LAYER_FOLDERS ${folder})
-  set(NURT_LAYER_USES_${folder} ${_layer_USES})
-  set(NURT_LAYER_TESTS_USE_${folder} ${_layer_TESTS_USE})
-  set(NURT_LAYER_SYSTEM_${folder} ${_layer_SYSTEM})
-endmacro()
+# System header groups, by the leading part of the path in an #include <...>, and the
+# pkg-config packages whose libraries they are. GTK brings GdkPixbuf, GLib and Xlib along;
+# a folder that includes them itself lists their groups as well.
+nurt_system_group(glib     HEADERS glib.h glib/ glib-object.h gobject/ gio/ glib-unix.h
+                           PACKAGES glib-2.0 gobject-2.0 gio-2.0 gio-unix-2.0)
+nurt_system_group(pixbuf   HEADERS gdk-pixbuf/ PACKAGES gdk-pixbuf-2.0)
+nurt_system_group(toolkit  HEADERS gtk/ gdk/ webkit2/ webkit/ libsoup/ jsc/ JavaScriptCore/
+                           PACKAGES gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 javascriptcoregtk-4.1)
+nurt_system_group(x11      HEADERS X11/ PACKAGES x11 xext)
 
 nurt_layer(runtime                TESTS_USE runtime/testing)
 # Helpers for the tests of the layers above: child processes and their reports.
@@ -35,8 +41,8 @@ nurt_layer(shell/permissions      USES runtime shell/text)
 nurt_layer(shell/assets           USES shell/text TESTS_USE shell/assets/testing)
 # An in-memory asset provider for the tests and fuzz targets of what reads assets.
 nurt_layer(shell/assets/testing   USES shell/assets)
-nurt_layer(shell/context_record   USES runtime shell/records shell/permissions shell/assets SYSTEM glib)
-nurt_layer(shell/bridge           USES runtime shell/records shell/permissions shell/assets shell/context_record
+nurt_layer(shell/context_record   USES shell/records shell/permissions shell/assets)
+nurt_layer(shell/bridge           USES runtime shell/permissions shell/assets
                                   TESTS_USE shell/bridge/testing shell/assets/testing SYSTEM glib)
 # What a test expects of a scheme response, for the tests of the bridge and of those above it.
 nurt_layer(shell/bridge/testing   USES shell/bridge)
@@ -45,27 +51,34 @@ nurt_layer(shell/bridge/testing   USES shell/bridge)
 nurt_layer(shell/backend          USES runtime shell/records shell/bridge)
 nurt_layer(shell/commands/rules   USES runtime shell/records shell/backend SYSTEM glib pixbuf)
 nurt_layer(shell/testing          USES shell/assets/testing shell/context_record shell/backend)
-nurt_layer(shell/commands         USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend
-                                  TESTS_USE shell/testing SYSTEM glib)
+nurt_layer(shell/commands         USES runtime shell/records shell/context_record shell/bridge shell/commands/rules
+                                       shell/backend
+                                  TESTS_USE shell/testing)
 nurt_layer(shell/downloads        USES shell/text)
-nurt_layer(shell/app              USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend shell/commands
-                                  TESTS_USE shell/testing shell/bridge/testing SYSTEM glib)
-nurt_layer(shell/gtk              USES runtime shell/context_record shell/bridge shell/backend shell/downloads shell/app
-                                  SYSTEM glib pixbuf toolkit x11)
+nurt_layer(shell/app              USES runtime shell/context_record shell/bridge shell/backend shell/commands
+                                  TESTS_USE shell/testing shell/bridge/testing)
+nurt_layer(shell/gtk              USES runtime shell/context_record shell/bridge shell/backend
+                                       shell/downloads shell/app
+                                  SYSTEM glib toolkit x11)
+# The build-time generators and their libraries.
 nurt_layer(tools                  USES runtime shell/text shell/assets)
+# The default window icon and the asset table are generated by tools at build time.
 nurt_layer(context                USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/app tools
+                                       tools
                                   TESTS_USE runtime/testing)
 nurt_layer(src                    USES runtime shell/assets shell/context_record shell/app shell/gtk context
-                                  TESTS_USE shell/records shell/testing runtime/testing)
-nurt_layer(icons                  USES runtime shell/records tools context)
+                                  TESTS_USE runtime/testing shell/records shell/testing)
+# The artwork is drawn by tools at build time; the tests read it back.
+nurt_layer(icons                  USES tools TESTS_USE shell/records context)
 nurt_layer(tests                  USES runtime shell/gtk shell/testing context src)
 nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/assets/testing
-                                       shell/bridge shell/app shell/testing context SYSTEM glib)
-nurt_layer(bench                  USES runtime shell/app shell/gtk shell/testing context src tools SYSTEM glib)
+                                       shell/bridge shell/app shell/testing context
+                                  SYSTEM glib)
+nurt_layer(bench                  USES runtime shell/app shell/gtk shell/testing tools context src bench/pages
+                                  SYSTEM glib)
+# The bridge benchmark page, embedded for both programs that serve it.
+nurt_layer(bench/pages)
 # The floor NURT is measured against: a bare toolkit program, and the watcher that sees its
 # windows on the X server.
-nurt_layer(bench/bare_engine.cc   USES runtime SYSTEM glib toolkit)
-nurt_layer(bench/window_watch.cc  USES runtime SYSTEM x11)
+nurt_layer(bench/bare_engine.cc   USES bench/pages SYSTEM glib toolkit)
+nurt_layer(bench/window_watch.cc  SYSTEM x11)

@@ -7,6 +7,7 @@
 #include "runtime/process.h"
 
 #include <gdk/gdkx.h>
+#include <X11/Xlib.h>
 
 namespace nurt::shell::gtk {
 namespace {

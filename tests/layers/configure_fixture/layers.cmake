@@ -1,0 +1,6 @@
+nurt_system_group(glib HEADERS glib.h glib/ PACKAGES glib-2.0)
+nurt_layer(base TESTS_USE base/testing)
+nurt_layer(base/testing USES base)
+nurt_layer(core USES base SYSTEM glib)
+nurt_layer(tools USES base)
+nurt_layer(app USES core tools)

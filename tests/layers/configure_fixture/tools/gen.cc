@@ -1,0 +1,1 @@
+// Never compiled: the layer check reads only where this file is.
