@@ -6,6 +6,7 @@ import re
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
@@ -43,7 +44,10 @@ def entry_values(text):
 
 def exec_argv(value):
     """An Exec value as the program's arguments: the string escapes first, then the command
-    line's quoting, then the field codes' %%."""
+    line's quoting, then the field codes' %%. A string value holds no control character; outside
+    quotes a space, tab or newline ends an argument, as in the desktop's own launcher."""
+    if re.search(r"[\x00-\x1f\x7f]", value):
+        raise ValueError(f"control character in the value {value!r}")
     escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
     value = re.sub(r"\\(.)", lambda m: escapes[m.group(1)], value)
     argv, current, quoted, i, started = [], "", False, 0, False
@@ -54,7 +58,7 @@ def exec_argv(value):
             i += 1
         elif c == '"':
             quoted, started = not quoted, True
-        elif c == " " and not quoted:
+        elif c in " \t\n" and not quoted:
             if started:
                 argv.append(current)
             current, started = "", False
@@ -121,6 +125,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(values["Name"], "NURT")
         self.assertEqual(values["Icon"], ID)
         self.assertEqual(values["StartupWMClass"], ID)
+        self.assertEqual(values["StartupNotify"], "true")
         self.assertEqual(exec_argv(values["Exec"]), [str(self.prefix / "bin/nurt")])
 
     def test_metainfo_is_valid_and_carries_the_project_release(self):
@@ -139,6 +144,55 @@ class InstallTest(unittest.TestCase):
         self.assertEqual((launchable.get("type"), launchable.text), ("desktop-id", f"{ID}.desktop"))
         releases = [(r.get("version"), r.get("date")) for r in component.iter("release")]
         self.assertEqual(releases, [(env("NURT_VERSION"), env("NURT_RELEASE_DATE"))])
+
+
+class EntryExecTest(unittest.TestCase):
+    """The entry's Exec for prefixes holding characters that the value must escape and the
+    command line must quote: the validator accepts it and the desktop's own launcher starts
+    exactly the program, here a stand-in that records the path it was started by."""
+
+    # No "%" here: GLib looks for the program before it turns the entry's "%%" back into "%",
+    # so it finds none at such a path (the install test above has one).
+    PREFIXES = ("tab\there", "new\nline", "carriage\rreturn", 'tab\tand "$HOME" `x` back\\slash')
+
+    def test_exec_names_the_program_for_each_prefix(self):
+        here = Path(__file__).resolve().parent
+        for name in self.PREFIXES:
+            with self.subTest(prefix=name), tempfile.TemporaryDirectory() as tmp:
+                prefix = Path(tmp) / name
+                program = prefix / "bin/nurt"
+                program.parent.mkdir(parents=True)
+                record = Path(tmp) / "started-as"
+                program.write_text('#!/bin/sh\nprintf %s "$0" > "$NURT_LAUNCH_RECORD.part"\n'
+                                   'mv "$NURT_LAUNCH_RECORD.part" "$NURT_LAUNCH_RECORD"\n')
+                program.chmod(0o755)
+                entry = Path(tmp) / f"{ID}.desktop"
+                write = subprocess.run(
+                    [env("NURT_CMAKE"), f"-DNURT_ENTRY_TEMPLATE={here / (ID + '.desktop.in')}",
+                     f"-DNURT_ENTRY_OUTPUT={entry}", "-DNURT_PROGRAM_DIR=bin",
+                     f"-DCMAKE_INSTALL_PREFIX={prefix}", "-P", str(here / "desktop_entry.cmake")],
+                    capture_output=True, text=True)
+                self.assertEqual(write.returncode, 0, write.stderr)
+                text = entry.read_text()
+                print(f"{name!r}: {[line for line in text.splitlines() if line.startswith('Exec=')]}")
+
+                check = subprocess.run([env("NURT_DESKTOP_FILE_VALIDATE"), str(entry)],
+                                       capture_output=True, text=True)
+                self.assertEqual((check.returncode, check.stdout + check.stderr), (0, ""))
+                self.assertEqual(exec_argv(entry_values(text)["Exec"]), [str(program)])
+
+                # No display and no session bus: the launcher neither opens one nor starts one.
+                launch_env = {k: v for k, v in os.environ.items()
+                              if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS")}
+                launch_env["NURT_LAUNCH_RECORD"] = str(record)
+                launch = subprocess.run([env("NURT_GIO"), "launch", str(entry)], env=launch_env,
+                                        capture_output=True, text=True, timeout=30)
+                self.assertEqual(launch.returncode, 0, launch.stderr)
+                deadline = time.monotonic() + 10
+                while not record.exists() and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                started_as = record.read_bytes().decode() if record.exists() else None
+                self.assertEqual(started_as, str(program))
 
 
 if __name__ == "__main__":
