@@ -1,6 +1,9 @@
 """`cmake --install` of the build into a fresh prefix: exactly the program, its desktop entry,
-its icons and its AppStream metadata, each as the desktop's own validator accepts it."""
+its icons, its AppStream metadata, its manual page, copyright file and changelog, each as the
+desktop's or Debian's own tools accept it."""
 
+import datetime
+import gzip
 import os
 import re
 import struct
@@ -14,8 +17,10 @@ from pathlib import Path
 ID = "app.nurt"
 SIZES = (16, 24, 32, 48, 64, 128, 256)
 EXPECTED = sorted(
-    ["bin/nurt", f"share/applications/{ID}.desktop", f"share/metainfo/{ID}.metainfo.xml"]
+    ["bin/nurt", f"share/applications/{ID}.desktop", f"share/metainfo/{ID}.metainfo.xml",
+     "share/doc/nurt/copyright", "share/doc/nurt/changelog.gz", "share/man/man1/nurt.1.gz"]
     + [f"share/icons/hicolor/{n}x{n}/apps/{ID}.png" for n in SIZES])
+DEP5_FORMAT = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 
 # The product's identifier has two parts, and AppStream warns about a desktop application's
 # identifier that is not a reverse domain name of at least three. The identifier also names
@@ -71,6 +76,31 @@ def exec_argv(value):
     if started:
         argv.append(current)
     return [a.replace("%%", "%") for a in argv]
+
+
+def gunzip_made_by_gzip_9n(path):
+    """The contents of a file that `gzip -9n` wrote: best compression, and neither a file name
+    nor a time in the header, so that the same sources give the same bytes."""
+    data = path.read_bytes()
+    flags, mtime, extra_flags = data[3], struct.unpack("<I", data[4:8])[0], data[8]
+    if data[:3] != b"\x1f\x8b\x08" or flags != 0 or mtime != 0 or extra_flags != 2:
+        raise ValueError(f"{path}: not gzip -9n (flags {flags}, time {mtime}, extra flags {extra_flags})")
+    return gzip.decompress(data)
+
+
+def paragraphs(text):
+    """The paragraphs of a Debian control-style file, each as field names and values."""
+    result = []
+    for block in text.strip("\n").split("\n\n"):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line[:1] in (" ", "\t"):
+                fields[name] += "\n" + line.strip()
+            else:
+                name, value = line.split(":", 1)
+                fields[name] = value.strip()
+        result.append(fields)
+    return result
 
 
 def png_size(path):
@@ -144,6 +174,42 @@ class InstallTest(unittest.TestCase):
         self.assertEqual((launchable.get("type"), launchable.text), ("desktop-id", f"{ID}.desktop"))
         releases = [(r.get("version"), r.get("date")) for r in component.iter("release")]
         self.assertEqual(releases, [(env("NURT_VERSION"), env("NURT_RELEASE_DATE"))])
+
+    def test_changelog_is_debian_changelog_whose_top_entry_is_this_release(self):
+        changelog = Path(self.tmp.name) / "changelog"
+        changelog.write_bytes(gunzip_made_by_gzip_9n(self.prefix / "share/doc/nurt/changelog.gz"))
+        parsed = paragraphs(subprocess.run([env("NURT_DPKG_PARSECHANGELOG"), "-l", str(changelog)],
+                                           capture_output=True, text=True, check=True).stdout)[0]
+        self.assertEqual((parsed["Source"], parsed["Version"]), ("nurt", env("NURT_VERSION")))
+        released = datetime.datetime.fromtimestamp(int(parsed["Timestamp"]), datetime.timezone.utc)
+        self.assertEqual(released.date().isoformat(), env("NURT_RELEASE_DATE"))
+        self.assertRegex(parsed["Maintainer"], rf"^NURT <[^@<>\s]+@{re.escape(env('NURT_SERVICE_HOST'))}>$")
+
+    def test_copyright_is_machine_readable_with_the_makers_line_and_no_licence(self):
+        header, files = paragraphs((self.prefix / "share/doc/nurt/copyright").read_text())
+        self.assertEqual(header["Format"], DEP5_FORMAT)
+        rc = Path(env("NURT_RC")).read_text()
+        maker = re.search(r'VALUE "LegalCopyright", "([^"]+)"', rc).group(1)
+        self.assertEqual((files["Files"], files["Copyright"]), ("*", maker))
+        name, *text = files["License"].splitlines()
+        self.assertEqual(name, "all-rights-reserved")
+        self.assertIn("all rights are reserved", " ".join(text))
+
+    def test_manual_page_renders_without_warnings_and_says_what_the_program_reads(self):
+        page = Path(self.tmp.name) / "nurt.1"
+        page.write_bytes(gunzip_made_by_gzip_9n(self.prefix / "share/man/man1/nurt.1.gz"))
+        # As lintian renders a manual page: every warning of the formatter is a fault.
+        check = subprocess.run([env("NURT_MAN"), "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", str(page)],
+                               capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
+        self.assertEqual((check.returncode, check.stderr), (0, ""))
+        text = subprocess.run([env("NURT_MAN"), "-l", str(page)], capture_output=True, text=True,
+                              env=dict(os.environ, MANWIDTH="200", LC_ALL="C.UTF-8", MAN_KEEP_FORMATTING="")).stdout
+        sections = re.findall(r"^([A-Z][A-Z ]+)$", text, re.MULTILINE)
+        self.assertEqual(sections, ["NAME", "SYNOPSIS", "DESCRIPTION", "ENVIRONMENT", "FILES", "EXIT STATUS"])
+        self.assertIn("nurt - ", text)
+        self.assertIn(f"https://{env('NURT_SERVICE_HOST')}/account", text)
+        for name in ("NURT_BACKTRACE", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"):
+            self.assertIn(name, text)
 
 
 class EntryExecTest(unittest.TestCase):
