@@ -7,13 +7,19 @@ cmake_path(ABSOLUTE_PATH NURT_PROGRAM_DIR BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX
 cmake_path(APPEND program_dir nurt OUTPUT_VARIABLE program)
 
 # Exec is a command line with its own quoting, inside a string value with its own escapes.
-# A reserved character makes the path a quoted argument, in which ", `, $ and \ take a backslash.
-if(program MATCHES "[ \"'\\\\><~|&;$*?#()`]")
+# A reserved character (tab and newline among them) makes the path a quoted argument, in which
+# ", `, $ and \ take a backslash. A carriage return is not reserved, but a launcher that splits
+# on any white space would cut the path there: it is quoted too.
+if(program MATCHES "[ \t\n\r\"'\\\\><~|&;$*?#()`]")
   string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" program "${program}")
   set(program "\"${program}\"")
 endif()
-# Then the value's escape of the backslash, and the field codes' escape of the percent sign.
+# Then the value's escapes: the backslash first, then the control characters a string value
+# cannot hold as they are; last the field codes' escape of the percent sign.
 string(REPLACE "\\" "\\\\" program "${program}")
+string(REPLACE "\t" "\\t" program "${program}")
+string(REPLACE "\n" "\\n" program "${program}")
+string(REPLACE "\r" "\\r" program "${program}")
 string(REPLACE "%" "%%" program "${program}")
 
 set(NURT_EXEC "${program}")
