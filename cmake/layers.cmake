@@ -42,12 +42,13 @@ nurt_layer(shell/commands         USES runtime shell/records shell/permissions s
                                        shell/bridge shell/commands/rules shell/backend
                                   TESTS_USE shell/testing SYSTEM glib)
 nurt_layer(shell/downloads        USES runtime shell/assets SYSTEM glib)
+nurt_layer(shell/links            USES runtime shell/records)
 nurt_layer(shell/app              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
                                   TESTS_USE shell/testing SYSTEM glib)
 nurt_layer(shell/gtk              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
-                                       shell/downloads shell/app
+                                       shell/downloads shell/links shell/app
                                   SYSTEM glib pixbuf toolkit x11)
 nurt_layer(tools                  USES runtime shell/assets)
 nurt_layer(context                USES runtime shell/records shell/permissions shell/assets shell/context_record
@@ -61,8 +62,8 @@ nurt_layer(tests                  USES runtime shell/records shell/permissions s
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app
                                        shell/gtk shell/testing context src SYSTEM glib)
 nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend shell/commands shell/app
-                                       shell/testing context src SYSTEM glib)
+                                       shell/bridge shell/commands/rules shell/backend shell/commands shell/links
+                                       shell/app shell/testing context src SYSTEM glib)
 nurt_layer(bench                  USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app
                                        shell/testing context src tools SYSTEM glib)
