@@ -16,9 +16,9 @@
 #include "runtime/failure.h"
 #include "shell/backend/backend.h"
 #include "shell/downloads/download_policy.h"
-#include "shell/links/new_window_rule.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/gtk/object_ptr.h"
+#include "shell/links/new_window_rule.h"
 
 namespace nurt::shell::gtk {
 
@@ -42,6 +42,9 @@ struct SaveDialog {
 // so that a launch finishing later does not reach it.
 struct Launches {
   ObjectPtr<GCancellable> alive = adopt(g_cancellable_new());
+  Launches() = default;
+  Launches(const Launches&) = delete;
+  Launches& operator=(const Launches&) = delete;
   ~Launches() { g_cancellable_cancel(alive.get()); }
 };
 
