@@ -55,10 +55,12 @@ nurt_layer(shell/commands         USES runtime shell/records shell/context_recor
                                        shell/backend
                                   TESTS_USE shell/testing)
 nurt_layer(shell/downloads        USES shell/text)
+# What may leave the window for the desktop's browser.
+nurt_layer(shell/links            USES runtime shell/records)
 nurt_layer(shell/app              USES runtime shell/context_record shell/bridge shell/backend shell/commands
                                   TESTS_USE shell/testing shell/bridge/testing)
 nurt_layer(shell/gtk              USES runtime shell/context_record shell/bridge shell/backend
-                                       shell/downloads shell/app
+                                       shell/downloads shell/links shell/app
                                   SYSTEM glib toolkit x11)
 # The build-time generators and their libraries.
 nurt_layer(tools                  USES runtime shell/text shell/assets)
@@ -72,7 +74,7 @@ nurt_layer(src                    USES runtime shell/assets shell/context_record
 nurt_layer(icons                  USES tools TESTS_USE shell/records context)
 nurt_layer(tests                  USES runtime shell/gtk shell/testing context src)
 nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/assets/testing
-                                       shell/bridge shell/app shell/testing context
+                                       shell/bridge shell/links shell/app shell/testing context
                                   SYSTEM glib)
 nurt_layer(bench                  USES runtime shell/app shell/gtk shell/testing tools context src bench/pages
                                   SYSTEM glib)

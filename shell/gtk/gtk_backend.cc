@@ -252,6 +252,7 @@ Status GtkBackend::create_webview(const WebViewOptions& options) {
     webkit_web_view_set_background_color(view, &rgba);
   }
   if (d.zoom_hotkeys_enabled) g_signal_connect(view, "key-press-event", G_CALLBACK(on_zoom_key), nullptr);
+  open_new_windows_in_browser(*native_, view);
 
   // The window owns the view from here; it is destroyed with the window.
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(view));

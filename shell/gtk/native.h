@@ -18,6 +18,7 @@
 #include "shell/downloads/download_policy.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/gtk/object_ptr.h"
+#include "shell/links/new_window_rule.h"
 
 namespace nurt::shell::gtk {
 
@@ -35,6 +36,16 @@ struct SaveDialog {
   ObjectPtr<GtkFileChooserNative> chooser;
   GtkWindow* window = nullptr;  // the dialog's parent, watched so that its close dismisses the dialog
   gulong window_destroyed = 0;
+};
+
+// What launches of the user's browser (gtk_links.cc) share: cancelled when the backend goes,
+// so that a launch finishing later does not reach it.
+struct Launches {
+  ObjectPtr<GCancellable> alive = adopt(g_cancellable_new());
+  Launches() = default;
+  Launches(const Launches&) = delete;
+  Launches& operator=(const Launches&) = delete;
+  ~Launches() { g_cancellable_cancel(alive.get()); }
 };
 
 // The local-asset jobs that may still call the delegate from GLib's workers. Each job shares
@@ -58,6 +69,8 @@ struct BackendNative {
   std::map<std::string, ObjectPtr<WebKitWebContext>> contexts;
   DownloadPolicy downloads;
   std::optional<SaveDialog> save_dialog;
+  NewWindowRule new_windows;
+  Launches launches;
   std::shared_ptr<LocalJobs> local_jobs = std::make_shared<LocalJobs>();
 
   NativeWindow* find_window(std::string_view label);
@@ -95,6 +108,11 @@ void register_shell_schemes(BackendNative& native, WebKitWebContext* context);
 void ask_before_downloads(BackendNative& native, WebKitWebContext* context);
 // Takes away the open save dialog, if any, and cancels its download.
 void dismiss_save_dialog(BackendNative& native);
+// Sends what `view`'s pages open in a new window to the user's browser, as far as the core's
+// NewWindowRule lets it (gtk_links.cc).
+void open_new_windows_in_browser(BackendNative& native, WebKitWebView* view);
+// Tells the user, in a message that is not modal, that `address` could not be opened and why.
+void show_launch_failure(GtkWindow* window, std::string_view address, std::string_view reason);
 // Closes the local-asset jobs and waits for those still inside their delegate call
 // (gtk_schemes.cc). Main thread.
 void close_local_jobs(LocalJobs& jobs);

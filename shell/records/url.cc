@@ -47,6 +47,7 @@ Result<Url> Url::parse_once(std::string_view text) {
   u.scheme_ = str(g_uri_get_scheme(uri));
   u.host_ = str(g_uri_get_host(uri));
   u.path_ = str(g_uri_get_path(uri));
+  if (const char* user = g_uri_get_userinfo(uri)) u.user_info_ = user;
   if (int port = g_uri_get_port(uri); port >= 0) u.port_ = static_cast<std::uint16_t>(port);
   if (const char* q = g_uri_get_query(uri)) u.query_ = q;
   if (const char* f = g_uri_get_fragment(uri)) u.fragment_ = f;

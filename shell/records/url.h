@@ -20,6 +20,8 @@ class Url {
 
   const std::string& scheme() const { return scheme_; }  // lower case
   const std::string& host() const { return host_; }      // empty when the URL has none
+  // The part before "@" in the authority, still escaped; empty but present in "http://@h/".
+  const std::optional<std::string>& user_info() const { return user_info_; }
   std::optional<std::uint16_t> port() const { return port_; }
   const std::string& path() const { return path_; }
   const std::optional<std::string>& query() const { return query_; }
@@ -35,7 +37,7 @@ class Url {
 
   std::string scheme_, host_, path_, text_;
   std::optional<std::uint16_t> port_;
-  std::optional<std::string> query_, fragment_;
+  std::optional<std::string> user_info_, query_, fragment_;
 };
 
 }  // namespace nurt::shell

@@ -22,6 +22,11 @@ TEST(Url, ParsesAnAbsoluteAddressIntoItsParts) {
   EXPECT_EQ(plain->port(), std::nullopt);
   EXPECT_EQ(plain->query(), std::nullopt);
   EXPECT_EQ(plain->text(), "https://nurt.app/account");
+  EXPECT_EQ(plain->user_info(), std::nullopt);
+
+  // Present even when empty: "@" alone still starts an authority with user information.
+  EXPECT_EQ(Url::parse("https://user:secret@nurt.app/")->user_info(), "user:secret");
+  EXPECT_EQ(Url::parse("https://@nurt.app/")->user_info(), "");
 }
 
 TEST(Url, RejectsWhatIsNotAnAbsoluteUrl) {

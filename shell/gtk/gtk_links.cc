@@ -1,0 +1,129 @@
+// A page's requests for a new window, a link with target=_blank or a window.open, go to the
+// user's own browser: the shell makes no second web view, so the page's window.open gets null
+// as it would without this, and learns nothing more. What may leave is the core's
+// NewWindowRule; this file hands the address to the desktop's default application for it and
+// tells the user when that fails.
+#include <memory>
+#include <utility>
+
+#include "shell/gtk/native.h"
+
+namespace nurt::shell::gtk {
+namespace {
+
+// One for each web view, kept as the view's data.
+struct LinkWatch {
+  BackendNative* native;
+  // When the user last clicked or pressed a key in the view. The engine reports a request for
+  // a new window from its own process, outside any GTK event, so there is no current event
+  // then; the launch carries this time instead, so that the desktop can tell the browser's
+  // window was asked for by the user.
+  guint32 input_time = GDK_CURRENT_TIME;
+};
+
+// One launch in flight, freed by its completion.
+struct Launch {
+  BackendNative* native;
+  ObjectPtr<GCancellable> backend_alive;  // cancelled once the backend is gone
+  std::string window_label;
+  std::string address;
+};
+
+constexpr std::size_t kShownAddressBytes = 200;
+
+// The address as the message shows it: a long one is cut, at a character's start.
+std::string shown_address(std::string_view address) {
+  if (address.size() <= kShownAddressBytes) return std::string(address);
+  std::size_t cut = kShownAddressBytes;
+  while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(address.substr(0, cut)) + "\u2026";
+}
+
+std::string plain_reason(const GError* error) {
+  // What GIO says when nothing on this desktop is set up to open the address.
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)) {
+    return "No application is set up to open web addresses.";
+  }
+  return std::string("The application set up to open web addresses could not be started: ") + error->message;
+}
+
+void on_launched(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
+  g_autoptr(GError) error = nullptr;
+  if (g_app_info_launch_default_for_uri_finish(result, &error) != FALSE) return;
+  if (g_cancellable_is_cancelled(launch->backend_alive.get())) return;
+  BackendNative& native = *launch->native;
+  at_callback_boundary(native, [&] {
+    // A window closed meanwhile takes the question with it.
+    NativeWindow* window = native.find_window(launch->window_label);
+    if (window == nullptr) return;
+    show_launch_failure(window->window, launch->address, plain_reason(error));
+  });
+}
+
+void launch_in_browser(BackendNative& native, const NativeWindow& window, std::string address, guint32 time) {
+  ObjectPtr<GdkAppLaunchContext> context =
+      adopt(gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(window.window))));
+  gdk_app_launch_context_set_timestamp(context.get(), time);
+  auto launch = std::make_unique<Launch>(Launch{&native, native.launches.alive, window.label, std::move(address)});
+  const char* uri = launch->address.c_str();
+  // Asynchronous: looking up the default application and starting it never blocks the loop.
+  g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context.get()), native.launches.alive.get(),
+                                          on_launched, launch.release());
+}
+
+GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+  auto& watch = *static_cast<LinkWatch*>(data);
+  BackendNative& native = *watch.native;
+  at_callback_boundary(native, [&] {
+    NativeWindow* window = native.find_by_view(view);
+    if (window == nullptr) return;
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = webkit_uri_request_get_uri(request);
+    const char* method = webkit_uri_request_get_http_method(request);
+    NewWindowRule::Decision decision = native.new_windows.decide(
+        window->webview_label, uri != nullptr ? uri : "", method != nullptr ? method : "", NewWindowRule::Clock::now());
+    if (decision.verdict != NewWindowRule::Verdict::open) return;
+    guint32 time = gtk_get_current_event_time();
+    launch_in_browser(native, *window, std::move(decision.address), time != GDK_CURRENT_TIME ? time : watch.input_time);
+  });
+  // No web view: the engine opens nothing, and the page's window.open returns null.
+  return nullptr;
+}
+
+gboolean on_input(GtkWidget*, GdkEvent* event, gpointer data) {
+  static_cast<LinkWatch*>(data)->input_time = gdk_event_get_time(event);
+  // The page gets the event as before.
+  return FALSE;
+}
+
+}  // namespace
+
+void open_new_windows_in_browser(BackendNative& native, WebKitWebView* view) {
+  // Off, as the engine has it by default: without a click or key press a page's window.open
+  // reaches nobody.
+  webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view), FALSE);
+  // The view's data lives until the view is finalized, after its signal handlers are gone.
+  auto* watch = new LinkWatch{&native};
+  g_object_set_data_full(G_OBJECT(view), "nurt-link-watch", watch, [](gpointer p) { delete static_cast<LinkWatch*>(p); });
+  for (const char* signal : {"button-press-event", "button-release-event", "key-press-event"}) {
+    g_signal_connect(view, signal, G_CALLBACK(on_input), watch);
+  }
+  g_signal_connect(view, "create", G_CALLBACK(on_create), watch);
+}
+
+void show_launch_failure(GtkWindow* window, std::string_view address, std::string_view reason) {
+  GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_CLOSE, "The link could not be opened in your browser");
+  g_autofree char* shown = g_utf8_make_valid(shown_address(address).c_str(), -1);
+  std::string detail(reason);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s\n\n%s", shown, detail.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Link Not Opened");
+  // Not modal: the window stays usable, and its close still ends the run.
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }),
+                   nullptr);
+  gtk_widget_show(dialog);
+}
+
+}  // namespace nurt::shell::gtk

@@ -1,0 +1,34 @@
+#include "shell/links/new_window_rule.h"
+
+#include "runtime/result.h"
+#include "shell/records/url.h"
+
+namespace nurt::shell {
+namespace {
+
+bool may_leave(const Url& url) {
+  return (url.scheme() == "http" || url.scheme() == "https") && !url.host().empty() && !url.user_info().has_value();
+}
+
+}  // namespace
+
+NewWindowRule::Decision NewWindowRule::decide(std::string_view webview_label, std::string_view address,
+                                              std::string_view method, Clock::time_point now) {
+  if (method != "GET") return {Verdict::refuse_method, {}};
+  if (address.size() > kMaxAddressBytes) return {Verdict::refuse_length, {}};
+  // Parsed strictly: white space, control characters and anything the record cannot write out
+  // as it reads are refused, so the browser reads the address as this rule did.
+  Result<Url> url = Url::parse(address);
+  if (!url || !may_leave(*url)) return {Verdict::refuse_address, {}};
+  auto last = last_opened_.find(webview_label);
+  if (last != last_opened_.end() && now - last->second < kInterval) return {Verdict::refuse_too_soon, {}};
+  // Only an address that leaves starts the interval: refused requests cannot hold it open.
+  if (last == last_opened_.end()) {
+    last_opened_.emplace(std::string(webview_label), now);
+  } else {
+    last->second = now;
+  }
+  return {Verdict::open, std::string(address)};
+}
+
+}  // namespace nurt::shell
