@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/commands/rules/resource_table.h"
-#include "shell/commands/rules/window_types.h"
+#include "shell/backend/resource_id.h"
+#include "shell/backend/window_records.h"
 
 namespace nurt::shell {
 

@@ -2,6 +2,7 @@
 
 #include "shell/commands/rules/event_name.h"
 #include "shell/commands/group_support.h"
+#include "shell/commands/rules/window_types.h"
 
 namespace nurt::shell {
 namespace {
