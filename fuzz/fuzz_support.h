@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <source_location>
+#include <string>
 #include <string_view>
 
 namespace nurt::fuzz {
@@ -35,5 +36,11 @@ void require(bool holds, std::string_view property, std::source_location where =
 // U+10FFFF). Written from the table of well-formed byte sequences, independently of the
 // decoders under test, so that the targets can check them.
 bool is_well_formed_utf8(std::string_view text);
+
+// Whether `text` holds a space, an ASCII control character or DEL: what no address may carry.
+bool has_space_or_control(std::string_view text);
+
+// `text` with its ASCII capitals in lower case, the way a URL's scheme compares.
+std::string ascii_lower(std::string_view text);
 
 }  // namespace nurt::fuzz

@@ -15,25 +15,11 @@
 
 namespace {
 
+using nurt::fuzz::ascii_lower;
+using nurt::fuzz::has_space_or_control;
 using nurt::fuzz::require;
 using nurt::shell::NewWindowRule;
 using nurt::shell::Url;
-
-bool has_space_or_control(std::string_view text) {
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c == 0x7F) return true;
-  }
-  return false;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 // The authority of "scheme://authority/...", or nothing when the text has none.
 std::optional<std::string_view> authority(std::string_view address) {

@@ -11,28 +11,10 @@
 #include "fuzz/fuzz_support.h"
 #include "shell/records/url.h"
 
-namespace {
-
+using nurt::fuzz::ascii_lower;
+using nurt::fuzz::has_space_or_control;
 using nurt::fuzz::require;
 using nurt::shell::Url;
-
-bool has_space_or_control(std::string_view text) {
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c == 0x7F) return true;
-  }
-  return false;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
