@@ -41,13 +41,14 @@ nurt_layer(shell/testing          USES runtime shell/records shell/permissions s
 nurt_layer(shell/commands         USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend
                                   TESTS_USE shell/testing SYSTEM glib)
-nurt_layer(shell/downloads        USES runtime shell/assets SYSTEM glib)
+nurt_layer(shell/dialogs)
+nurt_layer(shell/downloads        USES shell/assets shell/dialogs)
 nurt_layer(shell/app              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
                                   TESTS_USE shell/testing SYSTEM glib)
 nurt_layer(shell/gtk              USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands
-                                       shell/downloads shell/app
+                                       shell/dialogs shell/downloads shell/app
                                   SYSTEM glib pixbuf toolkit x11)
 nurt_layer(tools                  USES runtime shell/assets)
 nurt_layer(context                USES runtime shell/records shell/permissions shell/assets shell/context_record

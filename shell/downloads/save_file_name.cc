@@ -1,15 +1,14 @@
-#include "shell/downloads/download_policy.h"
+#include "shell/downloads/save_file_name.h"
 
-#include <cstddef>
+#include <algorithm>
 
 #include "shell/assets/utf8.h"
 
 namespace nurt::shell {
 namespace {
 
-constexpr std::string_view kFallbackName = "download";
-// The longest file name Linux file systems take, in bytes.
-constexpr std::size_t kMaxNameBytes = 255;
+// The longest file name Linux file systems take, in bytes, when a folder does not say.
+constexpr long kDefaultNameMax = 255;
 // An extension longer than this is no extension worth keeping when the name is shortened.
 constexpr std::size_t kMaxKeptExtensionBytes = 32;
 
@@ -45,36 +44,39 @@ std::string_view fit(std::string_view text, std::size_t bytes) {
   return text.substr(0, end);
 }
 
-std::string shorten(const std::string& name) {
-  if (name.size() <= kMaxNameBytes) return name;
-  std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0 && name.size() - dot <= kMaxKeptExtensionBytes) {
-    std::string_view extension = std::string_view(name).substr(dot);
-    return std::string(fit(std::string_view(name).substr(0, dot), kMaxNameBytes - extension.size())) +
-           std::string(extension);
-  }
-  return std::string(fit(name, kMaxNameBytes));
+void trim_trailing_spaces(std::string& text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
 }  // namespace
 
-DownloadPolicy::Verdict DownloadPolicy::request(std::string_view webview_label, Clock::time_point now) {
-  if (open_for_) return Verdict::refuse_busy;
-  if (auto it = cancelled_at_.find(webview_label); it != cancelled_at_.end()) {
-    if (now - it->second < kPauseAfterCancel) return Verdict::refuse_paused;
-    cancelled_at_.erase(it);
+std::size_t download_name_limit(long name_max) {
+  if (name_max <= 0) name_max = kDefaultNameMax;
+  const auto limit = static_cast<std::size_t>(name_max);
+  return std::max(limit > kTransferSuffix.size() ? limit - kTransferSuffix.size() : 0, kFallbackFileName.size());
+}
+
+std::string cut_file_name(std::string_view name, std::size_t max_bytes) {
+  max_bytes = std::max(max_bytes, kFallbackFileName.size());
+  if (name.size() <= max_bytes) return std::string(name);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0 && name.size() - dot <= kMaxKeptExtensionBytes &&
+      name.size() - dot < max_bytes) {
+    std::string_view extension = name.substr(dot);
+    std::string stem(fit(name.substr(0, dot), max_bytes - extension.size()));
+    // A cut can end the stem in the middle of a run of spaces, which would then stand unseen
+    // before the extension.
+    trim_trailing_spaces(stem);
+    if (!stem.empty()) return stem + std::string(extension);
   }
-  open_for_ = std::string(webview_label);
-  return Verdict::ask;
+  std::string cut(fit(name, max_bytes));
+  trim_trailing_spaces(cut);
+  // Text that is no UTF-8 at all can leave no character boundary to cut at.
+  if (cut.empty()) cut = std::string(name.substr(0, max_bytes));
+  return cut;
 }
 
-void DownloadPolicy::dialog_closed(Outcome outcome, Clock::time_point now) {
-  if (!open_for_) return;
-  if (outcome == Outcome::cancelled) cancelled_at_.insert_or_assign(*open_for_, now);
-  open_for_.reset();
-}
-
-std::string save_file_name(std::string_view suggested) {
+std::string save_file_name(std::string_view suggested, std::size_t max_bytes) {
   std::string text = replace_invalid_utf8(suggested);
   std::string_view last(text);
   if (std::size_t slash = last.find_last_of("/\\"); slash != std::string_view::npos) last.remove_prefix(slash + 1);
@@ -89,9 +91,9 @@ std::string save_file_name(std::string_view suggested) {
     if (name.empty() && (sequence == "." || sequence == " ")) continue;
     name += sequence;
   }
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.empty()) return std::string(kFallbackName);
-  return shorten(name);
+  trim_trailing_spaces(name);
+  if (name.empty()) return std::string(kFallbackFileName);
+  return cut_file_name(name, max_bytes);
 }
 
 }  // namespace nurt::shell
