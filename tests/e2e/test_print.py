@@ -87,10 +87,9 @@ class PrintPage:
         self.session.display.wait_for_window(DIALOG, timeout=pause + 30)
         return time.monotonic() - escaped_at, seen, self.print_calls(escaped_at, escaped_at + pause - 0.5)
 
-    def accept_into_pdf(self, timeout=60):
+    def accept_into_pdf(self, dialog, timeout=60):
         """Chooses the dialog's one printer, "Print to File", and its Print button (by their
         keys), which prints to output.pdf in the working folder; the PDF's text."""
-        dialog = self.session.display.wait_for_window(DIALOG, timeout=30)
         self.keys(dialog, "Down")
         time.sleep(0.5)
         self.keys(dialog, "alt+p")
@@ -190,12 +189,16 @@ class PrintToFileTest(unittest.TestCase):
         cwd = tempfile.TemporaryDirectory()
         try:
             p = PrintPage(cls.session, cwd.name)
+            display = cls.session.display
             p.step(action="print", text=PRINTED_TEXT)
-            cls.printed = p.accept_into_pdf()
+            cls.printed = p.accept_into_pdf(display.wait_for_window(DIALOG, timeout=30))
+            # The page removes its text right after print(), and writes another while the
+            # dialog is open: it runs on meanwhile.
             p.step(action="print", text=TEXT_AT_PRINT, after=TEXT_AT_ACCEPT)
-            cls.changed_at_print = p.wait_step_report()["text"]
-            time.sleep(1.0)
-            cls.changed = p.accept_into_pdf()
+            dialog = display.wait_for_window(DIALOG, timeout=30)
+            cls.changed_while_open = p.wait_step_report(timeout=10)["text"]
+            cls.dialogs_when_changed = len(p.dialogs())
+            cls.changed = p.accept_into_pdf(dialog)
             cls.exit_status = p.app.close_and_wait(p.window)
             cls.stderr = p.app.stderr()
         finally:
@@ -207,9 +210,9 @@ class PrintToFileTest(unittest.TestCase):
     def test_the_file_printer_writes_the_page_text(self):
         self.assertIn(PRINTED_TEXT, self.printed)
 
-    def test_what_prints_is_the_page_as_it_stands_at_accept(self):
-        # The page ran on past print() and changed its text before the user accepted.
-        self.assertEqual(self.changed_at_print, TEXT_AT_ACCEPT)
+    def test_the_page_runs_on_and_prints_as_it_stands_at_accept(self):
+        self.assertEqual(self.changed_while_open, TEXT_AT_ACCEPT)
+        self.assertEqual(self.dialogs_when_changed, 1)
         self.assertIn(TEXT_AT_ACCEPT, self.changed)
         self.assertNotIn(TEXT_AT_PRINT, self.changed)
 

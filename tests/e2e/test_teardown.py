@@ -40,7 +40,9 @@ class FailureWithAPageDialogOpenTest(unittest.TestCase):
         self.assertEqual(status, 101, stderr)
         self.assertRegex(stderr, r"\nthread '[^']+' \(\d+\) failed at tests/e2e/dialog_teardown_app\.cc:\d+:\d+:\n"
                                  r"a follower of the window's destruction failed\n")
-        for fault in ("AddressSanitizer", "runtime error:", "CRITICAL"):
+        # GObject's warning of a handler disconnected from an instance that is gone, as much as
+        # the sanitizer's report of a use of freed memory.
+        for fault in ("AddressSanitizer", "runtime error:", "CRITICAL", "GLib-GObject"):
             self.assertNotIn(fault, stderr)
 
     def test_a_save_dialog(self):
