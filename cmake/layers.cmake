@@ -62,7 +62,8 @@ nurt_layer(tests                  USES runtime shell/records shell/permissions s
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app
                                        shell/gtk shell/testing context src SYSTEM glib)
 nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/context_record
-                                       shell/bridge shell/commands/rules shell/backend shell/commands shell/app
+                                       shell/bridge shell/commands/rules shell/backend shell/commands shell/downloads
+                                       shell/app
                                        shell/testing context src SYSTEM glib)
 nurt_layer(bench                  USES runtime shell/records shell/permissions shell/assets shell/context_record
                                        shell/bridge shell/commands/rules shell/backend shell/commands shell/app

@@ -71,8 +71,13 @@ std::string cut_file_name(std::string_view name, std::size_t max_bytes) {
   }
   std::string cut(fit(name, max_bytes));
   trim_trailing_spaces(cut);
-  // Text that is no UTF-8 at all can leave no character boundary to cut at.
-  if (cut.empty()) cut = std::string(name.substr(0, max_bytes));
+  if (cut.empty()) {
+    // Text that is no UTF-8 at all can leave no character boundary to cut at, and a name of
+    // spaces nothing but spaces.
+    cut = std::string(name.substr(0, max_bytes));
+    trim_trailing_spaces(cut);
+    if (cut.empty()) cut = std::string(name.substr(0, max_bytes));
+  }
   return cut;
 }
 
