@@ -123,13 +123,20 @@ class PrintLoopTest(unittest.TestCase):
     def run_the_user(cls):
         cls.cwd = tempfile.TemporaryDirectory()
         p = cls.page = PrintPage(cls.session, cls.cwd.name)
-        display = cls.session.display
         started = time.monotonic()
         timeline = []
 
         def note(what):
             timeline.append(f"{time.monotonic() - started:6.2f} s  {what}")
 
+        try:
+            cls.loop_until_closed(p, note)
+        finally:
+            print("\nthe print loop:\n" + "\n".join(timeline), file=sys.stderr)
+
+    @classmethod
+    def loop_until_closed(cls, p, note):
+        display = cls.session.display
         p.step(action="loop", every_ms=300)
         note("the page starts calling print() every 300 ms")
         first = display.wait_for_window(DIALOG, timeout=30)
@@ -142,12 +149,12 @@ class PrintLoopTest(unittest.TestCase):
         note(f"{cls.calls_while_open} more print() calls while it is open; {cls.dialogs_while_open} dialog")
 
         cls.first_pause = p.cancel_and_wait_out_the_pause(first, FIRST_PAUSE)
-        note(f"Escape; no dialog for {cls.first_pause[0]:.2f} s though the page called print() "
-             f"{cls.first_pause[2]} times; the dialog is back")
+        note(f"Escape; the next dialog {cls.first_pause[0]:.2f} s later "
+             f"({len(cls.first_pause[1])} sightings before) though the page called print() {cls.first_pause[2]} times")
         second = display.wait_for_window(DIALOG, timeout=5)
         cls.second_pause = p.cancel_and_wait_out_the_pause(second, SECOND_PAUSE)
-        note(f"Escape again; no dialog for {cls.second_pause[0]:.2f} s though the page called print() "
-             f"{cls.second_pause[2]} times; the dialog is back")
+        note(f"Escape again; the next dialog {cls.second_pause[0]:.2f} s later ({len(cls.second_pause[1])} "
+             f"sightings before) though the page called print() {cls.second_pause[2]} times")
         cls.dialogs_before_close = len(p.dialogs())
 
         close_at = time.monotonic()
@@ -155,7 +162,6 @@ class PrintLoopTest(unittest.TestCase):
         note(f"the window is closed with the dialog open: exit {cls.exit_status} "
              f"{time.monotonic() - close_at:.2f} s later")
         cls.stderr = p.app.stderr()
-        print("\nthe print loop:\n" + "\n".join(timeline), file=sys.stderr)
 
     def test_the_dialog_belongs_to_the_window_and_comes_one_at_a_time(self):
         self.assertEqual(self.page.ready["origin"], f"https://{service_host()}")
