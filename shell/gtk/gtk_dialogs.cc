@@ -71,8 +71,8 @@ void dismiss_page_dialogs(BackendNative& native, GtkWindow* window) {
     dialogs.waiting.reset();
   }
   bool dismissed = false;
-  if (dialogs.save && (window == nullptr || dialogs.save->window == window)) dismissed = dismiss_save_dialog(native);
-  if (dialogs.print && (window == nullptr || dialogs.print->window == window)) dismissed = dismiss_print_dialog(native);
+  if (dialogs.save && (window == nullptr || dialogs.save->window == window)) dismissed |= dismiss_save_dialog(native);
+  if (dialogs.print && (window == nullptr || dialogs.print->window == window)) dismissed |= dismiss_print_dialog(native);
   if (dialogs.message && (window == nullptr || dialogs.message->window == window)) {
     GtkWidget* message = std::exchange(dialogs.message, std::nullopt)->dialog;
     gtk_widget_destroy(message);

@@ -239,6 +239,21 @@ class DownloadsTest(unittest.TestCase):
         cls.long_typed = (home / LONG_TYPED_SAVED).read_bytes()
         time.sleep(0.5)
         cls.long_messages = [w.title() for w in display.top_level_windows() if w.title().startswith("Download failed")]
+        # The same typed name again: its cut is taken now, by a file the user was never asked
+        # about. Nothing is replaced, and the user is told.
+        (home / LONG_TYPED_SAVED).write_bytes(b"kept")
+        cls.step(action="download", path="/long")
+        again = display.wait_for_window(DIALOG, timeout=30)
+        cls.keys(again, "ctrl+a")
+        cls.type_text(again, str(home / LONG_TYPED))
+        cls.keys(again, "Return")
+        again.wait_gone(timeout=10)
+        taken = display.wait_for_window(f"Download failed: {LONG_TYPED_SAVED}", timeout=30)
+        time.sleep(1.0)
+        cls.taken_kept = (home / LONG_TYPED_SAVED).read_bytes()
+        cls.taken_files = files_named(home, {LONG_TYPED, LONG_TYPED_SAVED + ".wkdownload"})
+        cls.keys(taken, "Escape")
+        taken.wait_gone(timeout=10)
 
         # A flood of downloads at once: one dialog, and the page's next call is answered.
         flood_from = time.monotonic()
@@ -293,6 +308,10 @@ class DownloadsTest(unittest.TestCase):
         self.assertEqual(self.long_proposed, SERVED)
         self.assertEqual(self.long_typed, SERVED)
         self.assertEqual(self.long_messages, [])
+
+    def test_a_typed_name_whose_cut_is_taken_replaces_nothing(self):
+        self.assertEqual(self.taken_kept, b"kept")
+        self.assertEqual(self.taken_files, [])
 
     def test_the_home_folder_serves_without_a_download_folder_and_replacing_asks_first(self):
         self.assertEqual(self.older_while_asked, b"an older file")
