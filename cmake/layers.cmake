@@ -28,7 +28,7 @@ nurt_system_group(glib     HEADERS glib.h glib/ glib-object.h gobject/ gio/ glib
                            PACKAGES glib-2.0 gobject-2.0 gio-2.0 gio-unix-2.0)
 nurt_system_group(pixbuf   HEADERS gdk-pixbuf/ PACKAGES gdk-pixbuf-2.0)
 nurt_system_group(toolkit  HEADERS gtk/ gdk/ webkit2/ webkit/ libsoup/ jsc/ JavaScriptCore/
-                           PACKAGES gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 javascriptcoregtk-4.1)
+                           PACKAGES gtk+-3.0 gtk+-unix-print-3.0 webkit2gtk-4.1 libsoup-3.0 javascriptcoregtk-4.1)
 nurt_system_group(x11      HEADERS X11/ PACKAGES x11 xext)
 
 nurt_layer(runtime                TESTS_USE runtime/testing)
@@ -54,13 +54,15 @@ nurt_layer(shell/testing          USES shell/assets/testing shell/context_record
 nurt_layer(shell/commands         USES runtime shell/records shell/context_record shell/bridge shell/commands/rules
                                        shell/backend
                                   TESTS_USE shell/testing)
-nurt_layer(shell/downloads        USES shell/text)
+# What the shell decides about the dialogs a page can bring up.
+nurt_layer(shell/dialogs)
+nurt_layer(shell/downloads        USES shell/text shell/dialogs)
 # What may leave the window for the desktop's browser.
 nurt_layer(shell/links            USES runtime shell/records)
 nurt_layer(shell/app              USES runtime shell/context_record shell/bridge shell/backend shell/commands
                                   TESTS_USE shell/testing shell/bridge/testing)
 nurt_layer(shell/gtk              USES runtime shell/context_record shell/bridge shell/backend
-                                       shell/downloads shell/links shell/app
+                                       shell/dialogs shell/downloads shell/links shell/app
                                   SYSTEM glib toolkit x11)
 # The build-time generators and their libraries.
 nurt_layer(tools                  USES runtime shell/text shell/assets)
@@ -72,9 +74,9 @@ nurt_layer(src                    USES runtime shell/assets shell/context_record
                                   TESTS_USE runtime/testing shell/records shell/testing)
 # The artwork is drawn by tools at build time; the tests read it back.
 nurt_layer(icons                  USES tools TESTS_USE shell/records context)
-nurt_layer(tests                  USES runtime shell/gtk shell/testing context src)
+nurt_layer(tests                  USES runtime shell/app shell/gtk shell/testing context src)
 nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/assets/testing
-                                       shell/bridge shell/links shell/app shell/testing context
+                                       shell/bridge shell/downloads shell/links shell/app shell/testing context
                                   SYSTEM glib)
 nurt_layer(bench                  USES runtime shell/app shell/gtk shell/testing tools context src bench/pages
                                   SYSTEM glib)

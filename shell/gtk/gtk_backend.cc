@@ -148,7 +148,7 @@ GtkBackend::GtkBackend(std::string program_name)
     : program_name_(std::move(program_name)), native_(std::make_unique<BackendNative>()) {}
 
 GtkBackend::~GtkBackend() {
-  dismiss_save_dialog(*native_);
+  dismiss_page_dialogs(*native_, nullptr);
   // Normally done by the delegate's owner already; the workers' jobs still use the state below.
   release_delegate();
 }
@@ -211,7 +211,11 @@ Status GtkBackend::create_window(const WindowOptions& options) {
         auto* d = static_cast<DestroyData*>(data);
         BackendNative* n = d->native;
         std::string label = d->window->label;
+        GtkWindow* window = d->window->window;
         std::erase_if(n->windows, [&](const auto& w) { return w.get() == d->window; });
+        // Before the core hears of it, and outside the boundary: a failure raised there must
+        // not leave a dialog holding this window.
+        dismiss_page_dialogs(*n, window);
         at_callback_boundary(*n, [n, &label] { n->delegate->on_window_destroyed(label); });
       }),
       new DestroyData{native_.get(), raw}, [](gpointer data, GClosure*) { delete static_cast<DestroyData*>(data); },
@@ -253,6 +257,7 @@ Status GtkBackend::create_webview(const WebViewOptions& options) {
   }
   if (d.zoom_hotkeys_enabled) g_signal_connect(view, "key-press-event", G_CALLBACK(on_zoom_key), nullptr);
   open_new_windows_in_browser(*native_, view);
+  take_over_printing(*native_, view);
 
   // The window owns the view from here; it is destroyed with the window.
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(view));

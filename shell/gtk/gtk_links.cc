@@ -58,7 +58,11 @@ void on_launched(GObject*, GAsyncResult* result, gpointer data) {
     // A window closed meanwhile takes the question with it.
     NativeWindow* window = native.find_window(launch->window_label);
     if (window == nullptr) return;
-    show_launch_failure(window->window, launch->address, plain_reason(error));
+    // A message like any other a page brings about: one at a time, never modal.
+    g_autofree char* shown = g_utf8_make_valid(shown_address(launch->address).c_str(), -1);
+    show_message(native, window->label,
+                 DialogMessage{"Link Not Opened", "The link could not be opened in your browser",
+                               std::string(shown) + "\n\n" + plain_reason(error)});
   });
 }
 
@@ -111,19 +115,6 @@ void open_new_windows_in_browser(BackendNative& native, WebKitWebView* view) {
     g_signal_connect(view, signal, G_CALLBACK(on_input), watch);
   }
   g_signal_connect(view, "create", G_CALLBACK(on_create), watch);
-}
-
-void show_launch_failure(GtkWindow* window, std::string_view address, std::string_view reason) {
-  GtkWidget* dialog = gtk_message_dialog_new(window, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
-                                             GTK_BUTTONS_CLOSE, "The link could not be opened in your browser");
-  g_autofree char* shown = g_utf8_make_valid(shown_address(address).c_str(), -1);
-  std::string detail(reason);
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s\n\n%s", shown, detail.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), "Link Not Opened");
-  // Not modal: the window stays usable, and its close still ends the run.
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint, gpointer) { gtk_widget_destroy(GTK_WIDGET(d)); }),
-                   nullptr);
-  gtk_widget_show(dialog);
 }
 
 }  // namespace nurt::shell::gtk

@@ -15,8 +15,8 @@
 
 #include "runtime/failure.h"
 #include "shell/backend/backend.h"
-#include "shell/downloads/download_policy.h"
 #include "shell/gtk/gtk_backend.h"
+#include "shell/gtk/gtk_dialogs.h"
 #include "shell/gtk/object_ptr.h"
 #include "shell/links/new_window_rule.h"
 
@@ -28,14 +28,6 @@ struct NativeWindow {
   std::string webview_label;
   WebKitWebView* view = nullptr;  // owned by the window, which contains it
   bool zoom_hotkeys = false;
-};
-
-// The save dialog open for a download (gtk_downloads.cc). There is at most one at a time.
-struct SaveDialog {
-  ObjectPtr<WebKitDownload> download;
-  ObjectPtr<GtkFileChooserNative> chooser;
-  GtkWindow* window = nullptr;  // the dialog's parent, watched so that its close dismisses the dialog
-  gulong window_destroyed = 0;
 };
 
 // What launches of the user's browser (gtk_links.cc) share: cancelled when the backend goes,
@@ -67,10 +59,10 @@ struct BackendNative {
   std::vector<std::unique_ptr<NativeWindow>> windows;
   // One web context per profile folder; ephemeral ones are never shared.
   std::map<std::string, ObjectPtr<WebKitWebContext>> contexts;
-  DownloadPolicy downloads;
-  std::optional<SaveDialog> save_dialog;
   NewWindowRule new_windows;
   Launches launches;
+  // The save and print dialogs and the messages that pages bring up (gtk_dialogs.h).
+  PageDialogs dialogs;
   std::shared_ptr<LocalJobs> local_jobs = std::make_shared<LocalJobs>();
 
   NativeWindow* find_window(std::string_view label);
@@ -106,13 +98,9 @@ void register_shell_schemes(BackendNative& native, WebKitWebContext* context);
 // Makes every download of `context` wait for the user's choice of a destination in a save
 // dialog (gtk_downloads.cc).
 void ask_before_downloads(BackendNative& native, WebKitWebContext* context);
-// Takes away the open save dialog, if any, and cancels its download.
-void dismiss_save_dialog(BackendNative& native);
 // Sends what `view`'s pages open in a new window to the user's browser, as far as the core's
 // NewWindowRule lets it (gtk_links.cc).
 void open_new_windows_in_browser(BackendNative& native, WebKitWebView* view);
-// Tells the user, in a message that is not modal, that `address` could not be opened and why.
-void show_launch_failure(GtkWindow* window, std::string_view address, std::string_view reason);
 // Closes the local-asset jobs and waits for those still inside their delegate call
 // (gtk_schemes.cc). Main thread.
 void close_local_jobs(LocalJobs& jobs);

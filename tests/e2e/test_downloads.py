@@ -1,9 +1,10 @@
 """Downloads against the real NURT and the real engine: the remote account page starts
 attachment downloads by script, and each one waits for the user's answer in the save dialog.
 A cancel writes nothing and pauses that web view's dialogs; a save writes exactly the served
-bytes where the user chose; a transfer cut short leaves no file; a flood of downloads brings
-one dialog and the process keeps answering; closing the window with a dialog open ends the run
-with 0."""
+bytes where the user chose; a transfer cut short leaves no file and tells the user so; a name
+too long for the engine's temporary file is cut, proposed or typed, and saves; a flood of
+downloads brings one dialog and the process keeps answering; closing the window with a dialog
+open ends the run with 0."""
 
 import json
 import os
@@ -28,6 +29,15 @@ PROPOSED = "served-file.bin"
 CUT_NAME = "cut-file.bin"
 CUT_BODY = bytes(range(256)) * 4096
 CUT_AFTER = 65536
+# What a failed download's message is titled: it names the file the user chose.
+CUT_MESSAGE = f"Download failed: {CUT_NAME}"
+# A suggested name of 300 characters, and one of 250 that the user types (the dialog itself
+# refuses one past 255 bytes): the engine writes "<name>.wkdownload" while the file arrives,
+# so a name must leave 11 of the folder's 255 bytes.
+LONG_SUGGESTED = "L" * 296 + ".bin"
+LONG_PROPOSED = "L" * 240 + ".bin"
+LONG_TYPED = "T" * 246 + ".bin"
+LONG_TYPED_SAVED = "T" * 240 + ".bin"
 FLOOD = 100
 PAUSE = 3.0  # seconds without a dialog for the web view after a cancel
 
@@ -60,6 +70,7 @@ class DownloadsTest(unittest.TestCase):
             "/step": Page(b'{"n": 0}', "application/json"),
             "/file": attachment(SUGGESTED),
             "/cut": attachment(CUT_NAME, CUT_BODY, cut_after=CUT_AFTER, cut_when=cls.release_cut),
+            "/long": attachment(LONG_SUGGESTED),
         }
         for i in range(FLOOD):
             pages[f"/flood/{i}"] = attachment(f"flood-{i}.bin", b"flood")
@@ -182,10 +193,15 @@ class DownloadsTest(unittest.TestCase):
         cls.wait_for(lambda: (downloads / CUT_NAME).exists(), 30, f"no {CUT_NAME} in the download folder")
         cls.while_cut = sorted(p.name for p in downloads.iterdir())
         cls.release_cut.set()
+        # The user is told, in a message that names the file and belongs to the window.
+        message = display.wait_for_window(CUT_MESSAGE, timeout=30)
+        cls.cut_message_transient_for = message.property_text("WM_TRANSIENT_FOR")
         cls.wait_for(lambda: not any(downloads.iterdir()), 30, "the cut download left files")
         time.sleep(1.0)
         cls.after_cut = sorted(p.name for p in downloads.iterdir())
         cls.cut_anywhere = files_named(home, {CUT_NAME})
+        cls.keys(message, "Escape")
+        message.wait_gone(timeout=10)
         downloads.rmdir()
 
         # Without it, the dialog starts in the home folder; the proposed name is taken by an
@@ -204,6 +220,40 @@ class DownloadsTest(unittest.TestCase):
         fourth.wait_gone(timeout=10)
         cls.wait_for(lambda: size(older) == len(SERVED), 30, f"{older} did not reach the served size")
         cls.replaced = older.read_bytes()
+
+        # A suggested name too long for the engine's temporary file is proposed cut, and saves.
+        cls.step(action="download", path="/long")
+        long_dialog = display.wait_for_window(DIALOG, timeout=30)
+        cls.keys(long_dialog, "Return")
+        long_dialog.wait_gone(timeout=10)
+        cls.wait_for(lambda: size(home / LONG_PROPOSED) == len(SERVED), 30, "the long name was not saved cut")
+        cls.long_proposed = (home / LONG_PROPOSED).read_bytes()
+        # So does one the user types.
+        cls.step(action="download", path="/long")
+        typed_dialog = display.wait_for_window(DIALOG, timeout=30)
+        cls.keys(typed_dialog, "ctrl+a")
+        cls.type_text(typed_dialog, str(home / LONG_TYPED))
+        cls.keys(typed_dialog, "Return")
+        typed_dialog.wait_gone(timeout=10)
+        cls.wait_for(lambda: size(home / LONG_TYPED_SAVED) == len(SERVED), 30, "the typed long name was not saved cut")
+        cls.long_typed = (home / LONG_TYPED_SAVED).read_bytes()
+        time.sleep(0.5)
+        cls.long_messages = [w.title() for w in display.top_level_windows() if w.title().startswith("Download failed")]
+        # The same typed name again: its cut is taken now, by a file the user was never asked
+        # about. Nothing is replaced, and the user is told.
+        (home / LONG_TYPED_SAVED).write_bytes(b"kept")
+        cls.step(action="download", path="/long")
+        again = display.wait_for_window(DIALOG, timeout=30)
+        cls.keys(again, "ctrl+a")
+        cls.type_text(again, str(home / LONG_TYPED))
+        cls.keys(again, "Return")
+        again.wait_gone(timeout=10)
+        taken = display.wait_for_window(f"Download failed: {LONG_TYPED_SAVED}", timeout=30)
+        time.sleep(1.0)
+        cls.taken_kept = (home / LONG_TYPED_SAVED).read_bytes()
+        cls.taken_files = files_named(home, {LONG_TYPED, LONG_TYPED_SAVED + ".wkdownload"})
+        cls.keys(taken, "Escape")
+        taken.wait_gone(timeout=10)
 
         # A flood of downloads at once: one dialog, and the page's next call is answered.
         flood_from = time.monotonic()
@@ -246,11 +296,22 @@ class DownloadsTest(unittest.TestCase):
         self.assertEqual(self.typed, SERVED)
         self.assertEqual(self.dialogs_after_save, 0)
 
-    def test_a_cut_transfer_leaves_no_file(self):
+    def test_a_cut_transfer_leaves_no_file_and_tells_the_user(self):
         # The engine wrote under the proposed name in the download folder before the cut.
         self.assertIn(CUT_NAME, self.while_cut, self.while_cut)
         self.assertEqual(self.after_cut, [])
         self.assertEqual(self.cut_anywhere, [])
+        self.assertEqual(self.cut_message_transient_for,
+                         f"WM_TRANSIENT_FOR(WINDOW): window id # 0x{self.window.id:x}")
+
+    def test_a_name_too_long_for_the_transfer_is_cut_proposed_or_typed(self):
+        self.assertEqual(self.long_proposed, SERVED)
+        self.assertEqual(self.long_typed, SERVED)
+        self.assertEqual(self.long_messages, [])
+
+    def test_a_typed_name_whose_cut_is_taken_replaces_nothing(self):
+        self.assertEqual(self.taken_kept, b"kept")
+        self.assertEqual(self.taken_files, [])
 
     def test_the_home_folder_serves_without_a_download_folder_and_replacing_asks_first(self):
         self.assertEqual(self.older_while_asked, b"an older file")

@@ -171,6 +171,11 @@ class Session:
         index = len(self._apps)
         home = self._dir / f"home{index}"
         home.mkdir()
+        # Only the print dialog's file printer: GTK's CUPS backend warns on standard error
+        # without a system bus, and no test prints on paper.
+        gtk_settings = home / ".config" / "gtk-3.0"
+        gtk_settings.mkdir(parents=True)
+        (gtk_settings / "settings.ini").write_text("[Settings]\ngtk-print-backends=file\n")
         out_path, err_path = self._dir / f"app{index}.out", self._dir / f"app{index}.err"
         argv = [os.fspath(a) for a in argv]
         if self.namespace is not None:
