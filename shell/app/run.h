@@ -1,7 +1,7 @@
 // The shell's run operation: builds the application from a builder and a context, then runs
 // its event loop on the main thread for the rest of the process.
 //
-//   Status s = run(default_builder(), std::move(context));  // returns only on a build error
+//   Status s = run(default_builder(), std::move(context));  // returns on a build error or a hand-over
 #pragma once
 
 #include <memory>
@@ -13,10 +13,12 @@
 
 namespace nurt::shell {
 
-// Returns an error only from the build steps, before any window exists. Once the loop runs it
-// never returns: when the last window is gone the process ends with exit code 0, and a failure
-// raised inside the loop leaves from here as the unrecovered failure it is. Must be called on
-// the thread the process started on. Defined by the toolkit backend's library (shell/gtk),
+// Returns an error only from the build steps, before any window exists, and success only when
+// another process of the configuration's identifier already runs: that one was asked to show
+// its windows, and this one made none. Once the loop runs it never returns: when the last
+// window is gone the process ends with exit code 0, and a failure raised inside the loop
+// leaves from here as the unrecovered failure it is. Must be called on the thread the process
+// started on. Defined by the toolkit backend's library (shell/gtk),
 // whose backend it uses, with the configuration's identifier as the program's name there.
 Status run(Builder builder, ApplicationContext context);
 
