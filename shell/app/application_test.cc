@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "runtime/failure.h"
@@ -299,6 +300,43 @@ TEST_F(ApplicationRunDeathTest, ClosingTheOnlyWindowEndsTheProcessWithZero) {
         std::exit(s.ok() ? 3 : 4);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ApplicationRunDeathTest, TheInstanceIsClaimedAfterTheBuildAndBeforeTheFirstStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        runtime::record_main_thread();
+        auto backend = std::make_unique<FakeBackend>();
+        FakeBackend* recorded = backend.get();
+        backend->events = [](BackendDelegate& d) { d.on_window_destroyed("main"); };
+        backend->on_quit = [recorded] {
+          std::string calls;
+          for (const std::string& call : recorded->calls) calls += call + ' ';
+          std::fprintf(stderr, "[%s]\n", calls.c_str());
+        };
+        (void)run_on(std::move(backend), default_builder(), testing::make_test_context().context);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "\\[open register:org.example.test window:main webview:main quit \\]");
+}
+
+TEST_F(ApplicationRun, WhenAnotherInstanceRunsTheRunReturnsSuccessWithoutAFirstStart) {
+  auto backend = std::make_unique<FakeBackend>();
+  backend->another_instance = true;
+  std::vector<std::string> calls;
+  backend->at_end = [&calls](const FakeBackend& f) { calls = f.calls; };
+  int hook_calls = 0;
+  Builder builder = default_builder();
+  builder.set_setup([&hook_calls](Application&) -> Status {
+    ++hook_calls;
+    return Ok{};
+  });
+  Status s = run_on(std::move(backend), std::move(builder), testing::make_test_context().context);
+  EXPECT_TRUE(s.ok());
+  // Gone by the time the run returned, with nothing made.
+  EXPECT_THAT(calls, ElementsAre("open", "register:org.example.test"));
+  EXPECT_EQ(hook_calls, 0);
 }
 
 }  // namespace

@@ -66,6 +66,9 @@ class Backend {
   virtual void run() = 0;
   // Ends the loop after the current event.
   virtual void quit() = 0;
+  // After open(), before run(): claims `identifier` for this process. False when a process
+  // holding it already runs and was asked to show its windows; true otherwise, also without a bus.
+  virtual bool register_instance(std::string_view identifier) = 0;
   // Ends every call into the delegate: waits for those still running on other threads, and no
   // later event reaches it. Main thread; the delegate's owner calls it before the delegate, or
   // anything the delegate's calls use, goes.

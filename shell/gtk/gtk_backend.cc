@@ -149,6 +149,7 @@ GtkBackend::GtkBackend(std::string program_name)
 
 GtkBackend::~GtkBackend() {
   dismiss_page_dialogs(*native_, nullptr);
+  release_instance(*native_);
   // Normally done by the delegate's owner already; the workers' jobs still use the state below.
   release_delegate();
 }
@@ -156,6 +157,7 @@ GtkBackend::~GtkBackend() {
 Status GtkBackend::open(BackendDelegate& delegate) {
   native_->delegate = &delegate;
   g_set_prgname(program_name_.c_str());
+  native_->launch = read_launch_ids();
   // No arguments: the shell never reads the program's command line.
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     return Error("EventLoopCreation", "failed to initialise GTK: no display could be opened");

@@ -28,6 +28,8 @@ class GtkBackend final : public Backend {
   void release_delegate() override;
   Status create_window(const WindowOptions& options) override;
   Status create_webview(const WebViewOptions& options) override;
+  // gtk_instance.cc
+  bool register_instance(std::string_view identifier) override;
 
   // gtk_window_events.cc
   void observe_window(std::string_view label) override;

@@ -50,6 +50,14 @@ struct LocalJobs {
   bool closed = false;
 };
 
+// How the desktop marked this process's launch, read from the environment before the
+// toolkit's initialisation takes the startup id out of it (gtk_instance.cc).
+struct LaunchIds {
+  std::string startup_id;        // X11 startup notification
+  std::string activation_token;  // Wayland activation
+};
+LaunchIds read_launch_ids();
+
 struct BackendNative {
   // Null once released: no event reaches the core any more.
   BackendDelegate* delegate = nullptr;
@@ -64,6 +72,11 @@ struct BackendNative {
   // The save and print dialogs and the messages that pages bring up (gtk_dialogs.h).
   PageDialogs dialogs;
   std::shared_ptr<LocalJobs> local_jobs = std::make_shared<LocalJobs>();
+  LaunchIds launch;
+  // This process's claim on the identifier, while it is the first of it (gtk_instance.cc).
+  ObjectPtr<GApplication> instance;
+  // The startup id of a later launch, from its activation's data until it is emitted.
+  std::string later_startup_id;
 
   NativeWindow* find_window(std::string_view label);
   NativeWindow* find_by_view(WebKitWebView* view);
@@ -104,6 +117,9 @@ void open_new_windows_in_browser(BackendNative& native, WebKitWebView* view);
 // Closes the local-asset jobs and waits for those still inside their delegate call
 // (gtk_schemes.cc). Main thread.
 void close_local_jobs(LocalJobs& jobs);
+
+// Detaches the claim on the identifier from this state and drops it (gtk_instance.cc).
+void release_instance(BackendNative& native);
 
 // Builds the GtkWindow for `options` (gtk_window.cc). Errors for what cannot be honoured at all.
 Result<GtkWindow*> build_window(BackendNative& native, const WindowOptions& options);

@@ -2,6 +2,10 @@
 
 namespace nurt::shell::testing {
 
+FakeBackend::~FakeBackend() {
+  if (at_end) at_end(*this);
+}
+
 Status FakeBackend::open(BackendDelegate& d) {
   calls.push_back("open");
   if (open_error) return *open_error;
@@ -19,6 +23,11 @@ void FakeBackend::quit() {
   calls.push_back("quit");
   quit_called = true;
   if (on_quit) on_quit();
+}
+
+bool FakeBackend::register_instance(std::string_view identifier) {
+  calls.push_back("register:" + std::string(identifier));
+  return !another_instance;
 }
 
 void FakeBackend::release_delegate() { delegate = nullptr; }

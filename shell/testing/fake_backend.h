@@ -40,6 +40,9 @@ class FakeBackend final : public Backend {
   std::optional<Error> webview_error;  // for every web view
   std::function<void(BackendDelegate&)> events;  // after the first start, unless quit before
   std::function<void()> on_quit;                 // inside quit(), to look at the core then
+  bool another_instance = false;                 // register_instance() finds one running
+  // In the destructor: what the core did, for a test whose run owned the backend.
+  std::function<void(const FakeBackend&)> at_end;
 
   // What the core did.
   bool opened = false;
@@ -47,11 +50,14 @@ class FakeBackend final : public Backend {
   BackendDelegate* delegate = nullptr;
   std::vector<CreatedWindow> windows;
   std::vector<CreatedWebView> webviews;
-  std::vector<std::string> calls;  // "open", "window:LABEL", "webview:LABEL", "quit" in order
+  // "open", "register:IDENTIFIER", "window:LABEL", "webview:LABEL", "quit" in order
+  std::vector<std::string> calls;
 
+  ~FakeBackend() override;
   Status open(BackendDelegate& d) override;
   void run() override;
   void quit() override;
+  bool register_instance(std::string_view identifier) override;
   void release_delegate() override;
   Status create_window(const WindowOptions& options) override;
   Status create_webview(const WebViewOptions& options) override;

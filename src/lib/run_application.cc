@@ -19,8 +19,9 @@ void run_application() {
   shell::Builder builder = application_builder();
   shell::ApplicationContext context = obtain_application_context();
   Status ran = shell::run(std::move(builder), std::move(context));
-  // The run operation returns only with an error from its build steps: once its loop runs,
-  // the process ends inside it.
+  // The run operation returns only with an error from its build steps, or with success when
+  // the process of this identifier that already runs took over this launch: once its loop
+  // runs, the process ends inside it.
   if (!ran) runtime::raise_failure(kRunFailedText, ran.error());
 }
 

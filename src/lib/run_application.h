@@ -15,8 +15,9 @@ inline constexpr std::string_view kRunFailedText = "running the application fail
 shell::Builder application_builder();
 
 // Makes the builder, builds the application context on its worker thread and hands both to
-// the shell's run operation, in which the process then ends: with 0 once the window is gone,
-// with 101 after a report on standard error for any failure on the way.
+// the shell's run operation, in which the process then ends: with 0 once the window is gone
+// (or at once, when a NURT that already runs took over this launch), with 101 after a report
+// on standard error for any failure on the way.
 void run_application();
 
 }  // namespace nurt

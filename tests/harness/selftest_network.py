@@ -148,6 +148,36 @@ class NamespaceTest(unittest.TestCase):
         self.assertEqual(has_proxy, "True")  # what the test asks for wins
 
 
+# Asks the session bus for its id: fails when no bus answers.
+BUS_ID = ["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+          "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.GetId"]
+
+
+class SessionBusTest(unittest.TestCase):
+    def test_programs_inside_share_the_session_s_bus_and_a_home_when_asked(self):
+        with Session(HOST, display=False, bus=True) as session:
+            # A socket file, which the namespace reaches (an abstract socket it would not).
+            self.assertTrue(session.bus.address.startswith("unix:path="), session.bus.address)
+            self.assertTrue(Path(session.bus.address.split(",")[0][len("unix:path="):]).is_socket())
+            asks = [session.launch(["sh", "-c", '"$@" && echo "$HOME"', "sh", *BUS_ID])]
+            asks.append(session.launch(["sh", "-c", '"$@" && echo "$HOME"', "sh", *BUS_ID], home=asks[0].home))
+            for ask in asks:
+                self.assertEqual(ask.wait(timeout=20), 0, ask.stderr())
+            self.assertEqual(asks[0].stdout(), asks[1].stdout())
+            self.assertEqual(asks[0].stdout().split()[-1], str(asks[0].home))
+
+    def test_without_a_bus_none_answers_and_none_is_started(self):
+        with Session(HOST, display=False) as session:
+            app = session.launch([sys.executable, "-c", "import os; print(os.environ['DBUS_SESSION_BUS_ADDRESS'])"])
+            self.assertEqual(app.wait(timeout=20), 0, app.stderr())
+            address = app.stdout().strip()
+            self.assertTrue(address.startswith("unix:path="), address)
+            self.assertFalse(Path(address[len("unix:path="):]).exists())
+            ask = session.launch(BUS_ID)
+            self.assertNotEqual(ask.wait(timeout=20), 0)
+            self.assertIn("No such file or directory", ask.stderr())
+
+
 class ServerBoundsTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()

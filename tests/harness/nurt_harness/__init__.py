@@ -12,9 +12,10 @@ resolving to a local HTTPS test server, and no traffic leaving the machine. Need
         window.close()                        # WM_DELETE_WINDOW, as a user's close
         app.wait(timeout=30)                  # exit status
 
-Session(host, pages=None, pages_dir=None, display=True, network=True, server_lifetime=900)
-  .start()/.stop() or a with-block; .start_seconds; .url ("https://HOST")
-  .launch(argv, env=None, cwd=None) -> App      .environment(home, extra) -> dict
+Session(host, pages=None, pages_dir=None, display=True, network=True, bus=False, server_lifetime=900)
+  .start()/.stop() or a with-block; .start_seconds; .url ("https://HOST"); .bus -> SessionBus or None
+  .launch(argv, env=None, cwd=None, home=None) -> App  (home: an earlier App's, to share it)
+  .environment(home, extra) -> dict
   .launch_window(argv, title, timeout=60, env=None, cwd=None) -> (App, Window)
   .display -> Display   .namespace -> Namespace   .server -> TestServer
 App: .pid .home .data_home .cache_home .poll() .wait(timeout) -> int .stop() .stdout() .stderr()
@@ -26,6 +27,7 @@ Window: .id .title() .wm_name() .wm_class() .pid() .geometry() -> Geometry .is_v
   .normal_hints() -> SizeHints(min_size, max_size, ...) .icon_sizes() -> [(w, h)]
   .property_text(name) -> str  .close()  .wait_drawn(timeout) -> Screenshot  .wait_gone(timeout)
 Screenshot: .width .height .rgb .crop(geometry) .colours() .is_blank() .save_png(path)
+SessionBus(folder): .start() .stop() .address .messages()
 Namespace(hosts, ca_certificate): .command(argv) .popen(argv) .run(argv, input_bytes)
   .listen(addr, port)   make_test_pki(dir, hosts) -> TestPki(ca_certificate, server_...)
 Page(body, content_type, status, headers, cut_after, cut_when); a str page is HTML, bytes octet-stream
@@ -38,6 +40,7 @@ From the build's environment: program(variable) -> path, service_host() (NURT_SE
 Every failed step or expired wait raises HarnessError with what went wrong.
 """
 
+from .bus import SessionBus
 from .configured import program, service_host
 from .display import Display, Geometry, Screenshot, SizeHints, Window
 from .errors import HarnessError
@@ -49,7 +52,7 @@ from .server import Page, Report, Request, TestServer
 from .session import App, Session
 
 __all__ = ["App", "Display", "Geometry", "HarnessError", "Namespace", "Page", "Report",
-           "Request", "Screenshot", "Session", "SizeHints", "TestServer", "Window",
+           "Request", "Screenshot", "Session", "SessionBus", "SizeHints", "TestServer", "Window",
            "end_process_tree", "make_test_pki", "open_descriptors", "process_alive",
            "process_children", "process_name", "process_tree", "program", "resident_kib",
            "runs_under_a_sanitizer", "service_host", "tree_pss"]

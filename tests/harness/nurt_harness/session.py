@@ -8,6 +8,7 @@ import time
 from pathlib import Path
 
 from ._proc import stop_process
+from .bus import SessionBus
 from .display import Display
 from .errors import HarnessError
 from .netns import Namespace, check_host_name
@@ -16,10 +17,12 @@ from .server import TestServer
 
 # Variables of the caller's session that would send the program elsewhere than this
 # environment: a proxy (the engine honours these), a Wayland display (GTK would prefer it
-# to Xvfb), or the caller's own session bus.
+# to Xvfb), or the caller's own session bus (environment() names the session's own).
+# Also the marks of the caller's own launch, which a program hands on to the desktop.
 _DROPPED = ("http_proxy", "https_proxy", "ftp_proxy", "all_proxy", "no_proxy",
             "HTTP_PROXY", "HTTPS_PROXY", "FTP_PROXY", "ALL_PROXY", "NO_PROXY",
-            "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")
+            "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY",
+            "DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN")
 
 
 class App:
@@ -75,17 +78,20 @@ class Session:
     pages_dir      or a directory of pages
     display        False to run without Xvfb (DISPLAY is then unset for launched programs)
     network        False to run programs outside any namespace (no test server then)
+    bus            True to give the launched programs a private session bus (Session.bus);
+                   without it their bus address leads nowhere, so none is started for them
     """
 
     def __init__(self, host="nurt.app", *, pages=None, pages_dir=None, display=True,
-                 network=True, server_lifetime=900.0):
+                 network=True, bus=False, server_lifetime=900.0):
         self.host = check_host_name(host)
         self._pages, self._pages_dir = pages, pages_dir
-        self._want_display, self._want_network = display, network
+        self._want_display, self._want_network, self._want_bus = display, network, bus
         self._server_lifetime = server_lifetime
         self.display = None
         self.namespace = None
         self.server = None
+        self.bus = None
         self.start_seconds = None  # how long start() took
         self._dir = None
         self._apps = []
@@ -97,6 +103,8 @@ class Session:
             if self._want_display:
                 # Xvfb comes up while the certificates and the namespace are made.
                 self.display = Display().launch()
+            if self._want_bus:
+                self.bus = SessionBus(self._dir / "bus").start()
             if self._want_network:
                 pki = make_test_pki(self._dir / "pki", [self.host])
                 self.namespace = Namespace([self.host], pki.ca_certificate).start()
@@ -117,6 +125,9 @@ class Session:
             app.stop()
             app._keep_output()
         self._apps.clear()
+        if self.bus is not None:
+            self.bus.stop()
+            self.bus = None
         if self.server is not None:
             self.server.stop()
             self.server = None
@@ -143,11 +154,15 @@ class Session:
 
     def environment(self, home, extra=None):
         """The environment a launched program gets: the caller's, without proxies and
-        foreign display or bus, with DISPLAY, a fresh HOME and the XDG folders inside it."""
+        foreign display or bus, with DISPLAY, the session's bus (or an address where none
+        answers), a fresh HOME and the XDG folders inside it."""
         env = {k: v for k, v in os.environ.items() if k not in _DROPPED}
         env.pop("DISPLAY", None)
         if self.display is not None:
             env["DISPLAY"] = self.display.name
+        # Never unset: GLib would then look for the bus elsewhere, and may start one.
+        env["DBUS_SESSION_BUS_ADDRESS"] = (self.bus.address if self.bus is not None
+                                           else f"unix:path={self._dir / 'no-bus'}")
         runtime_dir = home / ".runtime"
         runtime_dir.mkdir(mode=0o700, parents=True, exist_ok=True)
         env.update({
@@ -165,17 +180,19 @@ class Session:
         env.update(extra or {})
         return env
 
-    def launch(self, argv, *, env=None, cwd=None):
+    def launch(self, argv, *, env=None, cwd=None, home=None):
         """Starts argv (inside the namespace when there is one) in its own process group,
-        with a fresh HOME; returns an App. Session.stop() ends whatever still runs."""
+        with a fresh HOME, or the `home` of an earlier App; returns an App. Session.stop()
+        ends whatever still runs."""
         index = len(self._apps)
-        home = self._dir / f"home{index}"
-        home.mkdir()
-        # Only the print dialog's file printer: GTK's CUPS backend warns on standard error
-        # without a system bus, and no test prints on paper.
-        gtk_settings = home / ".config" / "gtk-3.0"
-        gtk_settings.mkdir(parents=True)
-        (gtk_settings / "settings.ini").write_text("[Settings]\ngtk-print-backends=file\n")
+        if home is None:
+            home = self._dir / f"home{index}"
+            home.mkdir()
+            # Only the print dialog's file printer: GTK's CUPS backend warns on standard error
+            # without a system bus, and no test prints on paper.
+            gtk_settings = home / ".config" / "gtk-3.0"
+            gtk_settings.mkdir(parents=True)
+            (gtk_settings / "settings.ini").write_text("[Settings]\ngtk-print-backends=file\n")
         out_path, err_path = self._dir / f"app{index}.out", self._dir / f"app{index}.err"
         argv = [os.fspath(a) for a in argv]
         if self.namespace is not None:
