@@ -43,7 +43,9 @@ TEST(Fault, FailureOnAWorkerEndsOnlyThatThread) {
   ChildResult r = probe("worker-failure-then-return");
   EXPECT_EQ(r.exit_code(), 0) << r.describe();
   EXPECT_EQ(normalized_report(r.error), report("failing worker", "the worker failed on purpose") + std::string(kBacktraceNote));
-  EXPECT_EQ(r.error.find("(" + std::to_string(r.pid) + ")"), std::string::npos) << "a thread id of its own";
+  // A character, not a one-character literal, before the string: g++ 12 warns falsely
+  // (-Wrestrict) on the string insert that a literal there inlines.
+  EXPECT_EQ(r.error.find('(' + std::to_string(r.pid) + ")"), std::string::npos) << "a thread id of its own";
 }
 
 // A report written where nothing may allocate or unwind, such as the display's I/O error

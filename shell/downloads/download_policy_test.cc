@@ -153,7 +153,9 @@ TEST(SaveFileName, ALongNameIsShortenedBetweenCharactersKeepingAShortExtension) 
   for (int i = 0; i < 300; ++i) two_byte_stem += e_acute;
   std::string two_byte_expected;
   for (int i = 0; i < 125; ++i) two_byte_expected += e_acute;  // 250 bytes: the 126th would pass 251
-  const std::string long_extension = "." + std::string(100, 'b');
+  // A character, not a one-character literal, before each string: g++ 12 warns falsely
+  // (-Wrestrict) on the string insert that a literal there inlines.
+  const std::string long_extension = '.' + std::string(100, 'b');
   const std::pair<std::string, std::string> cases[] = {
       {std::string(255, 'a'), std::string(255, 'a')},
       {std::string(300, 'a') + ".pdf", std::string(251, 'a') + ".pdf"},
@@ -162,7 +164,7 @@ TEST(SaveFileName, ALongNameIsShortenedBetweenCharactersKeepingAShortExtension) 
       {two_byte_stem, two_byte_stem.substr(0, 254)},
       {"a" + long_extension + long_extension + long_extension, ("a" + long_extension + long_extension + long_extension).substr(0, 255)},
       {"dir/" + std::string(251, 'a') + ".pdf", std::string(251, 'a') + ".pdf"},
-      {"." + std::string(300, 'a'), std::string(255, 'a')},
+      {'.' + std::string(300, 'a'), std::string(255, 'a')},
   };
   for (const auto& [suggested, proposed] : cases) {
     SCOPED_TRACE(suggested.size());
