@@ -32,7 +32,7 @@ extern "C" void* run_started_thread(void* raw) {
   std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(raw));
   set_kernel_thread_name(block->name);
   StackOverflowReporting overflow_reporting(block->name);
-  // The report reads the name in place, in the block, which outlives the view.
+  // Reports read the name where the block holds it; the view is cleared before the block goes.
   set_current_thread_name(block->name);
   block->body->run();
   // What the function captured goes while the overflow reporting and the name still stand.
