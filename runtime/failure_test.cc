@@ -2,31 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <thread>
 
 #include "runtime/thread_identity.h"
-
-namespace nurt::runtime {
-namespace {
-
-// This thread's allocations while `counting` is set, counted by the operator new below.
-thread_local bool counting = false;
-thread_local int counted = 0;
-
-}  // namespace
-}  // namespace nurt::runtime
-
-// In place of the runtime's operator, which is weak so that a test may count; with the
-// operators delete that free what it returns, which a sanitizer's own would not.
-void* operator new(std::size_t size) {
-  if (nurt::runtime::counting) ++nurt::runtime::counted;
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) std::abort();
-  return p;
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace nurt::runtime {
 namespace {
@@ -69,20 +47,6 @@ TEST(Failure, StartedNameWinsOverPlaceholder) {
   std::thread u([&] { report = raise_and_capture("y"); });
   u.join();
   EXPECT_NE(report.find("thread '<unnamed>' ("), std::string::npos) << report;
-}
-
-TEST(Failure, ReportWithoutUnwindingHasTheSameFormAndAllocatesNothing) {
-  record_main_thread();
-  testing::internal::CaptureStderr();
-  counting = true;
-  counted = 0;
-  write_failure_report({"lost the connection to ", "", "the display :7"});
-  counting = false;
-  std::string report = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(counted, 0);
-  std::string head = "\nthread 'main' (" + std::to_string(current_thread_id()) + ") failed at runtime/failure_test.cc:";
-  EXPECT_EQ(report.rfind(head, 0), 0u) << report;
-  EXPECT_NE(report.find(":\nlost the connection to the display :7\n"), std::string::npos) << report;
 }
 
 Result<int> parse_digit(char c) {

@@ -1,5 +1,6 @@
 // How a process on the run-time library ends when something goes wrong: exact standard error
-// and exit status, each in a child process running the fault probe.
+// and exit status, each in a child process running the fault probe; and what writing a report
+// costs, in a child process running the report probe.
 #include <signal.h>
 #include <unistd.h>
 
@@ -42,7 +43,31 @@ TEST(Fault, FailureOnAWorkerEndsOnlyThatThread) {
   ChildResult r = probe("worker-failure-then-return");
   EXPECT_EQ(r.exit_code(), 0) << r.describe();
   EXPECT_EQ(normalized_report(r.error), report("failing worker", "the worker failed on purpose") + std::string(kBacktraceNote));
-  EXPECT_EQ(r.error.find("(" + std::to_string(r.pid) + ")"), std::string::npos) << "a thread id of its own";
+  // A character, not a one-character literal, before the string: g++ 12 warns falsely
+  // (-Wrestrict) on the string insert that a literal there inlines.
+  EXPECT_EQ(r.error.find('(' + std::to_string(r.pid) + ")"), std::string::npos) << "a thread id of its own";
+}
+
+// A report written where nothing may allocate or unwind, such as the display's I/O error
+// handler, has the form of any other and allocates nothing, even as the first use of its
+// thread's name in a fresh process.
+TEST(Fault, ReportWithoutUnwindingHasTheSameFormAndAllocatesNothing) {
+  struct Case {
+    const char* thread;  // as the probe takes it
+    const char* name;    // as the report gives it
+  };
+  for (const Case& c :
+       {Case{"main", "main"}, Case{"started", "display watcher"}, Case{"foreign", "<unnamed>"}}) {
+    SCOPED_TRACE(c.thread);
+    ChildResult r = run_child({NURT_REPORT_PROBE, c.thread});
+    EXPECT_EQ(r.exit_code(), 0) << r.describe();
+    EXPECT_EQ(r.output, "allocations: 0\n");
+    EXPECT_EQ(normalized_report(r.error),
+              testing::failure_report(c.name, "runtime/testing/report_probe.cc", "lost the connection to the display :7") +
+                  std::string(kBacktraceNote));
+  }
+  ChildResult main = run_child({NURT_REPORT_PROBE, "main"});
+  EXPECT_NE(main.error.find("'main' (" + std::to_string(main.pid) + ")"), std::string::npos) << main.error;
 }
 
 TEST(Fault, TwoThreadsFailingAtOnceWriteTwoWholeReports) {

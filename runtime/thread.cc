@@ -32,10 +32,12 @@ extern "C" void* run_started_thread(void* raw) {
   std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(raw));
   set_kernel_thread_name(block->name);
   StackOverflowReporting overflow_reporting(block->name);
-  set_current_thread_name(std::move(block->name));
+  // Reports read the name where the block holds it; the view is cleared before the block goes.
+  set_current_thread_name(block->name);
   block->body->run();
-  // What the function captured goes while the overflow reporting still stands.
-  block.reset();
+  // What the function captured goes while the overflow reporting and the name still stand.
+  block->body.reset();
+  clear_current_thread_name();
   return nullptr;
 }
 

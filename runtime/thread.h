@@ -112,8 +112,6 @@ class JoinHandle {
     if (thread_) pthread_detach(*thread_);
   }
 
-  pthread_t native_handle() const { return *thread_; }
-
   // Waits, without a time limit, for the thread to end and gives back its outcome. The join
   // consumes the handle and releases the system's handle of the thread whatever the outcome;
   // the error, when the wait itself fails, is the system's.

@@ -12,6 +12,14 @@
 
 #include "runtime/thread_identity.h"
 
+// g++ 12 with optimisation takes the move of the value alternative in join()'s return, inlined
+// into a test whose thread only ever stores the abnormal end, for a read of an uninitialized
+// int: the variant's index rules that branch out, which the warning does not follow. Only
+// that compiler, and only here, where a thread's function never returns its value.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace nurt::runtime {
 namespace {
 

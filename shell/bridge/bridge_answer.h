@@ -1,7 +1,7 @@
 // The bridge scheme's complete answer to one request, made from the road's outcome: the
 // status, the headers and the encoding the page reads.
 //
-//   SchemeResponse r = bridge_response(handle_bridge_request(app, raw));
+//   SchemeResponse r = bridge_response(handle_bridge_request(road, raw));
 #pragma once
 
 #include "shell/bridge/bridge_road.h"

@@ -1,10 +1,11 @@
 #include "shell/bridge/bridge_script.h"
 
+#include <string_view>
+
 namespace nurt::shell {
 
-extern const std::string_view kBridgeScriptSource;  // generated from bridge_script.js
-
-std::string_view bridge_script_source() { return kBridgeScriptSource; }
+// Generated from bridge_script.js: a function expression that takes the key.
+extern const std::string_view kBridgeScriptSource;
 
 std::string init_script(const InvokeKey& key) {
   std::string script(kBridgeScriptSource);

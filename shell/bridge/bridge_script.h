@@ -2,14 +2,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "shell/bridge/invoke_key.h"
 
 namespace nurt::shell {
-
-// The script's source as the build embedded it: a function expression that takes the key.
-std::string_view bridge_script_source();
 
 // The script completed with this run's key. The key's characters need no escaping inside a
 // double-quoted string (see InvokeKey).

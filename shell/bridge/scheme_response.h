@@ -1,7 +1,7 @@
 // What the shell answers one request to either of its URI schemes with, decided whole in the
 // core: the backend puts it on the engine's response as it is and chooses nothing itself.
 //
-//   SchemeResponse r = bridge_answer(handle_bridge_request(app, raw));
+//   SchemeResponse r = bridge_response(handle_bridge_request(road, raw));
 //   // 200, "application/json", {Access-Control-Allow-Origin: *, Cache-Control: no-store}, "\"NURT\""
 #pragma once
 

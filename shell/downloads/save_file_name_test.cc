@@ -88,7 +88,9 @@ TEST(SaveFileName, ALongNameIsCutBetweenCharactersToLeaveRoomForTheTransferSuffi
   for (int i = 0; i < 300; ++i) two_byte_stem += e_acute;
   std::string two_byte_expected;
   for (int i = 0; i < 120; ++i) two_byte_expected += e_acute;  // 240 bytes: the 121st would pass 240
-  const std::string long_extension = "." + std::string(100, 'b');
+  // A character, not a one-character literal, before each string: g++ 12 warns falsely
+  // (-Wrestrict) on the string insert that a literal there inlines.
+  const std::string long_extension = '.' + std::string(100, 'b');
   const std::string three_long = "a" + long_extension + long_extension + long_extension;
   const std::pair<std::string, std::string> cases[] = {
       {std::string(244, 'a'), std::string(244, 'a')},
@@ -101,7 +103,7 @@ TEST(SaveFileName, ALongNameIsCutBetweenCharactersToLeaveRoomForTheTransferSuffi
       {two_byte_stem, two_byte_stem.substr(0, 244)},
       {three_long, three_long.substr(0, 244)},
       {"dir/" + std::string(251, 'a') + ".pdf", std::string(240, 'a') + ".pdf"},
-      {"." + std::string(300, 'a'), std::string(244, 'a')},
+      {'.' + std::string(300, 'a'), std::string(244, 'a')},
       // A cut in a run of spaces leaves none before the extension, nor at the end.
       {std::string(238, 'a') + std::string(20, ' ') + "b.pdf", std::string(238, 'a') + ".pdf"},
       {std::string(240, 'a') + std::string(20, ' ') + "b", std::string(240, 'a')},
@@ -143,7 +145,7 @@ TEST(CutFileName, CutsOnlyWhatIsTooLongAndKeepsTheRestAsTyped) {
       {" x ", " x "},
       {std::string(244, 'a'), std::string(244, 'a')},
       {std::string(300, 'a') + ".tar.gz", std::string(241, 'a') + ".gz"},
-      {"." + std::string(300, 'a'), "." + std::string(243, 'a')},
+      {'.' + std::string(300, 'a'), '.' + std::string(243, 'a')},
       {std::string(230, 'a') + std::string(40, ' ') + ".txt", std::string(230, 'a') + ".txt"},
   };
   for (const auto& [typed, cut] : cases) {

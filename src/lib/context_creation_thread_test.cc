@@ -31,7 +31,9 @@ TEST(ContextStep, AbnormalEndGivesTheWorkersReportThenTheLineAnd101) {
   EXPECT_EQ(normalized_report(r.error),
             failure_report("create-context", "runtime/failure.h", "a required result was an error: " + diagnostic) +
                 std::string(kBacktraceNote) + std::string(kContextCreationFailedLine));
-  EXPECT_EQ(r.error.find("(" + std::to_string(r.pid) + ")"), std::string::npos) << "the worker reports, not main";
+  // A character, not a one-character literal, before the string: g++ 12 warns falsely
+  // (-Wrestrict) on the string insert that a literal there inlines.
+  EXPECT_EQ(r.error.find('(' + std::to_string(r.pid) + ")"), std::string::npos) << "the worker reports, not main";
   EXPECT_EQ(r.output, "") << "the step does not return";
 }
 

@@ -71,6 +71,7 @@ class RaisingBackend final : public shell::Backend {
     delegate_.attach(delegate);
     return backend_->open(delegate_);
   }
+  bool register_instance(std::string_view identifier) override { return backend_->register_instance(identifier); }
   void run() override { backend_->run(); }
   void quit() override { backend_->quit(); }
   void release_delegate() override { backend_->release_delegate(); }
@@ -120,7 +121,9 @@ void dialog_teardown_main() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  const nurt::TestPage* page = nurt::shell::testing::find_test_page(nurt::kTestPages, "/" + std::string(argv[1]) + ".html");
+  // A character, not a one-character literal, before the string: g++ 12 warns falsely
+  // (-Wrestrict) on the string insert that a literal there inlines.
+  const nurt::TestPage* page = nurt::shell::testing::find_test_page(nurt::kTestPages, '/' + std::string(argv[1]) + ".html");
   if (page == nullptr) return 2;
   nurt::g_window_page = page->key;
   // Ends as the product does: through the process exit, never into exit() under the engine's threads.

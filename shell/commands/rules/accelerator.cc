@@ -53,7 +53,9 @@ std::optional<std::string> keysym(std::string_view key) {
       if (name[i] < '0' || name[i] > '9') return std::nullopt;
       n = n * 10 + (name[i] - '0');
     }
-    if (n >= 1 && n <= 24 && name[1] != '0') return "F" + std::to_string(n);
+    // A character, not a one-character literal, before the string: g++ 12 warns falsely
+    // (-Wrestrict) on the string insert that a literal there inlines.
+    if (n >= 1 && n <= 24 && name[1] != '0') return 'F' + std::to_string(n);
     return std::nullopt;
   }
   for (const NamedKey& k : kNamedKeys)
@@ -87,7 +89,7 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
     } else if (m == "super" || m == "meta") {
       flag = &a.super;
     } else {
-      return invalid("\"" + std::string(parts[i]) + "\" is not a modifier");
+      return invalid('"' + std::string(parts[i]) + "\" is not a modifier");
     }
     if (*flag) return invalid("the modifier \"" + std::string(parts[i]) + "\" is given twice");
     *flag = true;
@@ -95,7 +97,7 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
   std::string_view key = parts.back();
   if (key.empty()) return invalid("it names no key (write \"Plus\" for the + key)");
   std::optional<std::string> sym = keysym(key);
-  if (!sym) return invalid("\"" + std::string(key) + "\" is not a key");
+  if (!sym) return invalid('"' + std::string(key) + "\" is not a key");
   a.key = std::move(*sym);
   return a;
 }

@@ -52,7 +52,9 @@ std::string normalize_path(std::string_view path) {
   if (path.empty()) return ".";
   bool absolute = is_absolute_path(path);
   std::string out = normalize_segments(path, absolute);
-  if (out.empty()) out = absolute ? "/" : ".";
+  // One character appended, not a one-character literal assigned: g++ 12 warns falsely
+  // (-Wrestrict) on the string copy that the assignment inlines.
+  if (out.empty()) out.push_back(absolute ? '/' : '.');
   if (path.back() == '/' && out.back() != '/') out += '/';
   return out;
 }
