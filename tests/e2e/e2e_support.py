@@ -12,6 +12,20 @@ from nurt_harness import HarnessError, Page, process_children, process_name, pro
 PAGES = Path(__file__).parent / "pages"
 
 
+
+def wait_for(condition, timeout, what):
+    """Polls `condition` until it gives a true value and returns that; raises HarnessError
+    saying `what` did not come about within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise HarnessError(f"{what} within {timeout} s")
+        time.sleep(0.1)
+
+
 def desktop_entry_value(key):
     """A key's value in the product's desktop entry, as the source folder has it."""
     path = Path(os.environ.get("NURT_DESKTOP_ENTRY", ""))

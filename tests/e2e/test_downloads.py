@@ -17,7 +17,7 @@ from pathlib import Path
 
 from nurt_harness import HarnessError, Page, Session, program, service_host
 
-from e2e_support import acl, page
+from e2e_support import acl, page, wait_for
 
 DIALOG = "Save File"
 # Every byte value, in a body that arrives in several pieces yet fits in the socket buffers,
@@ -123,17 +123,6 @@ class DownloadsTest(unittest.TestCase):
         display.tool("xdotool", "windowfocus", "--sync", str(window.id))
         display.tool("xdotool", "type", "--delay", "20", text)
 
-    @staticmethod
-    def wait_for(condition, timeout, what):
-        deadline = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() >= deadline:
-                raise HarnessError(f"{what} within {timeout} s")
-            time.sleep(0.1)
-
     @classmethod
     def answered(cls, prefix, since, until=float("inf")):
         """The paths starting with `prefix` that the server answered between the two times."""
@@ -177,7 +166,7 @@ class DownloadsTest(unittest.TestCase):
         cls.type_text(second, str(typed))
         cls.keys(second, "Return")
         second.wait_gone(timeout=10)
-        cls.wait_for(lambda: size(typed) == len(SERVED), 30, f"{typed} did not reach the served size")
+        wait_for(lambda: size(typed) == len(SERVED), 30, f"{typed} did not reach the served size")
         cls.typed = typed.read_bytes()
         cls.dialogs_after_save = len(cls.dialogs())
 
@@ -190,13 +179,13 @@ class DownloadsTest(unittest.TestCase):
         cls.keys(third, "Return")
         third.wait_gone(timeout=10)
         # The engine makes the file under the chosen name before the cut.
-        cls.wait_for(lambda: (downloads / CUT_NAME).exists(), 30, f"no {CUT_NAME} in the download folder")
+        wait_for(lambda: (downloads / CUT_NAME).exists(), 30, f"no {CUT_NAME} in the download folder")
         cls.while_cut = sorted(p.name for p in downloads.iterdir())
         cls.release_cut.set()
         # The user is told, in a message that names the file and belongs to the window.
         message = display.wait_for_window(CUT_MESSAGE, timeout=30)
         cls.cut_message_transient_for = message.property_text("WM_TRANSIENT_FOR")
-        cls.wait_for(lambda: not any(downloads.iterdir()), 30, "the cut download left files")
+        wait_for(lambda: not any(downloads.iterdir()), 30, "the cut download left files")
         time.sleep(1.0)
         cls.after_cut = sorted(p.name for p in downloads.iterdir())
         cls.cut_anywhere = files_named(home, {CUT_NAME})
@@ -212,13 +201,13 @@ class DownloadsTest(unittest.TestCase):
         fourth = display.wait_for_window(DIALOG, timeout=30)
         cls.keys(fourth, "Return")
         transient_for_fourth = f"window id # 0x{fourth.id:x}"
-        confirm = cls.wait_for(lambda: [w for w in display.top_level_windows()
+        confirm = wait_for(lambda: [w for w in display.top_level_windows()
                                         if w.property_text("WM_TRANSIENT_FOR").endswith(transient_for_fourth)],
                                10, "no confirmation to replace the file")
         cls.older_while_asked = older.read_bytes()
         cls.keys(confirm[0], "alt+r")
         fourth.wait_gone(timeout=10)
-        cls.wait_for(lambda: size(older) == len(SERVED), 30, f"{older} did not reach the served size")
+        wait_for(lambda: size(older) == len(SERVED), 30, f"{older} did not reach the served size")
         cls.replaced = older.read_bytes()
 
         # A suggested name too long for the engine's temporary file is proposed cut, and saves.
@@ -226,7 +215,7 @@ class DownloadsTest(unittest.TestCase):
         long_dialog = display.wait_for_window(DIALOG, timeout=30)
         cls.keys(long_dialog, "Return")
         long_dialog.wait_gone(timeout=10)
-        cls.wait_for(lambda: size(home / LONG_PROPOSED) == len(SERVED), 30, "the long name was not saved cut")
+        wait_for(lambda: size(home / LONG_PROPOSED) == len(SERVED), 30, "the long name was not saved cut")
         cls.long_proposed = (home / LONG_PROPOSED).read_bytes()
         # So does one the user types.
         cls.step(action="download", path="/long")
@@ -235,7 +224,7 @@ class DownloadsTest(unittest.TestCase):
         cls.type_text(typed_dialog, str(home / LONG_TYPED))
         cls.keys(typed_dialog, "Return")
         typed_dialog.wait_gone(timeout=10)
-        cls.wait_for(lambda: size(home / LONG_TYPED_SAVED) == len(SERVED), 30, "the typed long name was not saved cut")
+        wait_for(lambda: size(home / LONG_TYPED_SAVED) == len(SERVED), 30, "the typed long name was not saved cut")
         cls.long_typed = (home / LONG_TYPED_SAVED).read_bytes()
         time.sleep(0.5)
         cls.long_messages = [w.title() for w in display.top_level_windows() if w.title().startswith("Download failed")]
@@ -259,7 +248,7 @@ class DownloadsTest(unittest.TestCase):
         flood_from = time.monotonic()
         cls.step(action="flood", paths=[f"/flood/{i}" for i in range(FLOOD)])
         display.wait_for_window(DIALOG, timeout=30)
-        cls.wait_for(lambda: len(set(cls.answered("/flood/", flood_from))) >= FLOOD, 60,
+        wait_for(lambda: len(set(cls.answered("/flood/", flood_from))) >= FLOOD, 60,
                      f"the page did not ask for {FLOOD} downloads")
         time.sleep(1.0)
         cls.flood_requests = len(set(cls.answered("/flood/", flood_from)))

@@ -14,9 +14,9 @@ import time
 import unittest
 from pathlib import Path
 
-from nurt_harness import HarnessError, Page, Session, program, service_host
+from nurt_harness import Page, Session, program, service_host
 
-from e2e_support import page
+from e2e_support import page, wait_for
 
 DIALOG = "Print"
 FIRST_PAUSE = 3.0  # seconds without a dialog for the web view after a first cancel
@@ -28,17 +28,6 @@ TEXT_AT_ACCEPT = "the text when the user accepted"
 
 def pdf_text(path):
     return subprocess.run(["pdftotext", str(path), "-"], check=True, capture_output=True, text=True).stdout
-
-
-def wait_for(condition, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise HarnessError(f"{what} within {timeout} s")
-        time.sleep(0.1)
 
 
 class PrintPage:

@@ -1,8 +1,10 @@
 """Running the system's tools with a bound time and a readable failure."""
 
 import os
+import select
 import signal
 import subprocess
+import time
 
 from .errors import HarnessError
 
@@ -50,3 +52,23 @@ def stop_process(proc, *, grace=5.0, group=False):
     except subprocess.TimeoutExpired:
         send(signal.SIGKILL)
         return proc.wait(timeout=grace)
+
+
+def read_ready_line(fd, timeout, proc, messages, *, program, what):
+    """Reads the one line a starting server writes on `fd` when it is ready (Xvfb its display,
+    dbus-daemon its address) and returns it stripped. Raises HarnessError, with what the
+    server said so far (`messages()`), when it ends first or stays silent past `timeout`."""
+    collected = b""
+    deadline = time.monotonic() + timeout
+    while not collected.endswith(b"\n"):
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            raise HarnessError(f"{program} did not report {what} within {timeout} s")
+        ready, _, _ = select.select([fd], [], [], min(remaining, 0.2))
+        if ready:
+            chunk = os.read(fd, 256)
+            if not chunk:
+                proc.wait(timeout=5)
+                raise HarnessError(f"{program} ended before reporting {what}: {messages().strip()}")
+            collected += chunk
+    return collected.decode().strip()

@@ -2,13 +2,11 @@
 and nothing reaches the caller's bus. It starts no service for them."""
 
 import os
-import select
 import subprocess
 import tempfile
-import time
 from pathlib import Path
 
-from ._proc import stop_process
+from ._proc import read_ready_line, stop_process
 from .errors import HarnessError
 
 # The session bus's own rules, without the service folders of the standard configuration: a
@@ -58,7 +56,8 @@ class SessionBus:
         finally:
             os.close(write_end)
         try:
-            self.address = self._read_address(read_end, timeout)
+            self.address = read_ready_line(read_end, timeout, self._proc, self.messages,
+                                           program="dbus-daemon", what="an address")
         except BaseException:
             self.stop()
             raise
@@ -78,19 +77,3 @@ class SessionBus:
         """What the daemon wrote to its standard error so far."""
         self._log.seek(0)
         return self._log.read().decode(errors="replace")
-
-    def _read_address(self, fd, timeout):
-        collected = b""
-        deadline = time.monotonic() + timeout
-        while not collected.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise HarnessError(f"dbus-daemon gave no address within {timeout} s")
-            ready, _, _ = select.select([fd], [], [], min(remaining, 0.2))
-            if ready:
-                chunk = os.read(fd, 256)
-                if not chunk:
-                    self._proc.wait(timeout=5)
-                    raise HarnessError(f"dbus-daemon ended before giving an address: {self.messages().strip()}")
-                collected += chunk
-        return collected.decode().strip()

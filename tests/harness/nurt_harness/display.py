@@ -21,7 +21,7 @@ import zlib
 from dataclasses import dataclass
 from pathlib import Path
 
-from ._proc import run_tool, stop_process
+from ._proc import read_ready_line, run_tool, stop_process
 from .errors import HarnessError
 
 SCREEN = (1920, 1080)
@@ -87,7 +87,8 @@ class Display:
 
     def wait_ready(self, timeout=15.0):
         try:
-            self.number = int(_read_line(self._ready_fd, timeout, self._proc, self.server_messages))
+            self.number = int(read_ready_line(self._ready_fd, timeout, self._proc, self.server_messages,
+                                              program="Xvfb", what="a display"))
         except BaseException:
             self.stop()
             raise
@@ -395,24 +396,6 @@ def _title_or_none(window):
         return window.title()
     except HarnessError:
         return None
-
-
-def _read_line(fd, timeout, proc, messages):
-    import select
-    collected = b""
-    deadline = time.monotonic() + timeout
-    while not collected.endswith(b"\n"):
-        remaining = deadline - time.monotonic()
-        if remaining <= 0:
-            raise HarnessError(f"Xvfb did not report a display within {timeout} s")
-        ready, _, _ = select.select([fd], [], [], min(remaining, 0.2))
-        if ready:
-            chunk = os.read(fd, 64)
-            if not chunk:
-                proc.wait(timeout=5)
-                raise HarnessError(f"Xvfb ended before reporting a display: {messages().strip()}")
-            collected += chunk
-    return collected.decode().strip()
 
 
 # -- WM_DELETE_WINDOW through libX11 ------------------------------------------------------
