@@ -15,7 +15,7 @@ import time
 import unittest
 from pathlib import Path
 
-from nurt_harness import HarnessError, Page, Session, program, service_host
+from nurt_harness import Page, Session, program, service_host
 
 from e2e_support import acl, page, wait_for
 
