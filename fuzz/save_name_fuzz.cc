@@ -44,19 +44,22 @@ void check_cut(const std::string& whole, const std::string& cut, std::size_t lim
   }
   require(!cut.empty(), "a cut name is not empty");
   require(cut.size() <= limit, "a cut name is within the limit");
-  const std::size_t dot = cut.rfind('.');
-  if (dot != std::string::npos && dot > 0) {
+  // Either shape will do: a cut that falls back to the name's start can end in a dot of the
+  // name's own, and a stem cut followed by its extension can happen to be a prefix as well.
+  const bool prefix = whole.starts_with(cut);
+  // Only a name of nothing but spaces keeps spaces at its end: there is nothing else to keep.
+  const bool prefix_without_trailing_space =
+      prefix && (cut.back() != ' ' || cut.find_first_not_of(' ') == std::string::npos);
+  bool stem_with_extension = false;
+  if (const std::size_t dot = cut.rfind('.'); dot != std::string::npos && dot > 0) {
     const std::string_view stem = std::string_view(cut).substr(0, dot);
     const std::string_view extension = std::string_view(cut).substr(dot);
-    if (whole.ends_with(extension) && whole.rfind('.') == whole.size() - extension.size() && whole.starts_with(stem)) {
-      // The stem cut, the extension kept whole (a typed one may end in a space of its own).
-      require(stem.back() != ' ', "a cut leaves no spaces at the end of the stem");
-      return;
-    }
+    // The stem cut, the extension kept whole (a typed one may end in a space of its own).
+    stem_with_extension = whole.ends_with(extension) && whole.rfind('.') == whole.size() - extension.size() &&
+                          whole.starts_with(stem) && stem.back() != ' ';
   }
-  require(whole.starts_with(cut), "a cut that keeps no extension is a prefix");
-  // Only a name of nothing but spaces keeps spaces at its end: there is nothing else to keep.
-  if (cut.back() == ' ') require(cut.find_first_not_of(' ') == std::string::npos, "a cut leaves no spaces at the end");
+  require(prefix || stem_with_extension, "a cut is a prefix, or a prefix of the stem with the whole extension");
+  require(prefix_without_trailing_space || stem_with_extension, "a cut leaves no spaces at the end of what it keeps");
 }
 
 void check_proposed(const std::string& name, std::size_t limit) {
