@@ -61,7 +61,7 @@ nurt_layer(shell/downloads        USES shell/text shell/dialogs)
 nurt_layer(shell/links            USES runtime shell/records)
 nurt_layer(shell/app              USES runtime shell/context_record shell/bridge shell/backend shell/commands
                                   TESTS_USE shell/testing shell/bridge/testing)
-nurt_layer(shell/gtk              USES runtime shell/context_record shell/bridge shell/backend
+nurt_layer(shell/gtk              USES runtime shell/text shell/context_record shell/bridge shell/backend
                                        shell/dialogs shell/downloads shell/links shell/app
                                   SYSTEM glib toolkit x11)
 # The build-time generators and their libraries.

@@ -18,14 +18,6 @@ bool is_dropped(char32_t c) {
   return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// The longest prefix of well-formed `text` that fits in `bytes` and ends between characters.
-std::string_view fit(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return text;
-  std::size_t end = bytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
 void trim_trailing_spaces(std::string& text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
 }
@@ -45,13 +37,13 @@ std::string cut_file_name(std::string_view name, std::size_t max_bytes) {
   if (dot != std::string_view::npos && dot > 0 && name.size() - dot <= kMaxKeptExtensionBytes &&
       name.size() - dot < max_bytes) {
     std::string_view extension = name.substr(dot);
-    std::string stem(fit(name.substr(0, dot), max_bytes - extension.size()));
+    std::string stem(utf8_prefix(name.substr(0, dot), max_bytes - extension.size()));
     // A cut can end the stem in the middle of a run of spaces, which would then stand unseen
     // before the extension.
     trim_trailing_spaces(stem);
     if (!stem.empty()) return stem + std::string(extension);
   }
-  std::string cut(fit(name, max_bytes));
+  std::string cut(utf8_prefix(name, max_bytes));
   trim_trailing_spaces(cut);
   if (cut.empty()) {
     // Text that is no UTF-8 at all can leave no character boundary to cut at, and a name of

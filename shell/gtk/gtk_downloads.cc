@@ -29,6 +29,12 @@ std::string display_name(const std::string& path) {
   return text;
 }
 
+// The window whose page started `download`; null when it has none, or none of ours.
+NativeWindow* window_of(BackendNative& native, WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  return view != nullptr ? native.find_by_view(view) : nullptr;
+}
+
 std::optional<SaveDialog> take_save_dialog(BackendNative& native) {
   return std::exchange(native.dialogs.save, std::nullopt);
 }
@@ -45,8 +51,7 @@ void on_saved_download_failed(WebKitDownload* download, GError* error, gpointer 
   at_callback_boundary(native, [&] {
     // The user's cancel, or the shell's own (a dismissed dialog, a closed window), tells nothing new.
     if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) return;
-    WebKitWebView* view = webkit_download_get_web_view(download);
-    NativeWindow* window = view != nullptr ? native.find_by_view(view) : nullptr;
+    NativeWindow* window = window_of(native, download);
     if (window == nullptr) return;
     DownloadFailure reason = DownloadFailure::other;
     if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK)) reason = DownloadFailure::connection;
@@ -70,8 +75,7 @@ void save_to(BackendNative& native, WebKitDownload* download, const std::string&
     // The user confirmed no replacement of that file: save nothing, and say why.
     page_dialog_closed(native, Outcome::accepted);
     webkit_download_cancel(download);
-    WebKitWebView* view = webkit_download_get_web_view(download);
-    if (NativeWindow* window = view != nullptr ? native.find_by_view(view) : nullptr) {
+    if (NativeWindow* window = window_of(native, download)) {
       show_message(native, window->label, shortened_name_taken_message(display_name(path), display_name(name)));
     }
     return;
@@ -128,8 +132,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   auto& native = *static_cast<BackendNative*>(data);
   bool asked = false;
   at_callback_boundary(native, [&] {
-    WebKitWebView* view = webkit_download_get_web_view(download);
-    NativeWindow* window = view != nullptr ? native.find_by_view(view) : nullptr;
+    NativeWindow* window = window_of(native, download);
     // Without a window of its own there is nobody to ask.
     if (window == nullptr) return;
     if (native.dialogs.policy.request(window->webview_label, PageDialogPolicy::Clock::now()) !=

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/gtk/native.h"
+#include "shell/text/utf8.h"
 
 namespace nurt::shell::gtk {
 namespace {
@@ -34,9 +35,7 @@ constexpr std::size_t kShownAddressBytes = 200;
 // The address as the message shows it: a long one is cut, at a character's start.
 std::string shown_address(std::string_view address) {
   if (address.size() <= kShownAddressBytes) return std::string(address);
-  std::size_t cut = kShownAddressBytes;
-  while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;
-  return std::string(address.substr(0, cut)) + "\u2026";
+  return std::string(utf8_prefix(address, kShownAddressBytes)) + "\u2026";
 }
 
 std::string plain_reason(const GError* error) {

@@ -6,6 +6,7 @@
 //   Utf8Character c = decode_utf8("\xC3\xA9!", 0);  // c.value == 0xE9, c.length == 2
 //   is_utf8("caf\xC3\xA9") == true;
 //   replace_invalid_utf8("a\xFF" "b") == "a\uFFFD" "b";
+//   utf8_prefix("caf\xC3\xA9", 4) == "caf";
 #pragma once
 
 #include <cstddef>
@@ -31,5 +32,9 @@ bool is_utf8(std::string_view bytes);
 // `bytes` with every maximal ill-formed subsequence replaced by one U+FFFD, the substitution
 // Unicode recommends.
 std::string replace_invalid_utf8(std::string_view bytes);
+
+// The longest prefix of well-formed `text` that fits in `bytes` and ends between characters:
+// what a cut to a byte limit keeps.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes);
 
 }  // namespace nurt::shell

@@ -62,5 +62,23 @@ TEST(Utf8, DecodesOneScalarValueOrTheIllFormedBytesThatOneReplacementStandsFor) 
   }
 }
 
+TEST(Utf8, APrefixCutToALimitEndsBetweenCharacters) {
+  const struct {
+    std::string_view text;
+    std::size_t bytes;
+    std::string_view prefix;
+  } cases[] = {
+      {"caf\xC3\xA9", 5, "caf\xC3\xA9"},       // fits whole
+      {"caf\xC3\xA9", 4, "caf"},                 // never half an e-acute
+      {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},  // nor two thirds of a euro sign
+      {"\xF0\x9F\x98\x80", 3, ""},              // nothing fits
+      {"abc", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(utf8_prefix(c.text, c.bytes), c.prefix);
+  }
+}
+
 }  // namespace
 }  // namespace nurt::shell
