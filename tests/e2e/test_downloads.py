@@ -124,6 +124,14 @@ class DownloadsTest(unittest.TestCase):
         display.tool("xdotool", "type", "--delay", "20", text)
 
     @classmethod
+    def save_as(cls, dialog, path):
+        """Types `path` over the proposed name in the save dialog and saves."""
+        cls.keys(dialog, "ctrl+a")
+        cls.type_text(dialog, str(path))
+        cls.keys(dialog, "Return")
+        dialog.wait_gone(timeout=10)
+
+    @classmethod
     def answered(cls, prefix, since, until=float("inf")):
         """The paths starting with `prefix` that the server answered between the two times."""
         return [r.path for r in cls.session.server.requests() if r.path.startswith(prefix) and since <= r.at < until]
@@ -162,10 +170,7 @@ class DownloadsTest(unittest.TestCase):
         cls.step(action="idle")
         cls.wait_step_report()
         typed = home / "typed.bin"
-        cls.keys(second, "ctrl+a")
-        cls.type_text(second, str(typed))
-        cls.keys(second, "Return")
-        second.wait_gone(timeout=10)
+        cls.save_as(second, typed)
         wait_for(lambda: size(typed) == len(SERVED), 30, f"{typed} did not reach the served size")
         cls.typed = typed.read_bytes()
         cls.dialogs_after_save = len(cls.dialogs())
@@ -220,10 +225,7 @@ class DownloadsTest(unittest.TestCase):
         # So does one the user types.
         cls.step(action="download", path="/long")
         typed_dialog = display.wait_for_window(DIALOG, timeout=30)
-        cls.keys(typed_dialog, "ctrl+a")
-        cls.type_text(typed_dialog, str(home / LONG_TYPED))
-        cls.keys(typed_dialog, "Return")
-        typed_dialog.wait_gone(timeout=10)
+        cls.save_as(typed_dialog, home / LONG_TYPED)
         wait_for(lambda: size(home / LONG_TYPED_SAVED) == len(SERVED), 30, "the typed long name was not saved cut")
         cls.long_typed = (home / LONG_TYPED_SAVED).read_bytes()
         time.sleep(0.5)
@@ -233,10 +235,7 @@ class DownloadsTest(unittest.TestCase):
         (home / LONG_TYPED_SAVED).write_bytes(b"kept")
         cls.step(action="download", path="/long")
         again = display.wait_for_window(DIALOG, timeout=30)
-        cls.keys(again, "ctrl+a")
-        cls.type_text(again, str(home / LONG_TYPED))
-        cls.keys(again, "Return")
-        again.wait_gone(timeout=10)
+        cls.save_as(again, home / LONG_TYPED)
         taken = display.wait_for_window(f"Download failed: {LONG_TYPED_SAVED}", timeout=30)
         time.sleep(1.0)
         cls.taken_kept = (home / LONG_TYPED_SAVED).read_bytes()
