@@ -202,6 +202,9 @@ Status GtkBackend::create_window(const WindowOptions& options) {
   record->window = *built;
   NativeWindow* raw = record.get();
   native_->windows.push_back(std::move(record));
+  raw->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(raw->window), GTK_WIDGET(raw->content));
+  gtk_widget_show(GTK_WIDGET(raw->content));
 
   struct DestroyData {
     BackendNative* native;
@@ -262,7 +265,7 @@ Status GtkBackend::create_webview(const WebViewOptions& options) {
   take_over_printing(*native_, view);
 
   // The window owns the view from here; it is destroyed with the window.
-  gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(view));
+  gtk_box_pack_end(window->content, GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_widget_show(GTK_WIDGET(view));
   window->view = view;
   window->webview_label = options.webview_label;

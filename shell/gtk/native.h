@@ -25,6 +25,9 @@ namespace nurt::shell::gtk {
 struct NativeWindow {
   std::string label;
   GtkWindow* window = nullptr;  // owned by GTK's list of toplevels until destroyed
+  // The window's content below any menu bar: a vertical box that holds the web view and
+  // whatever the shell shows beside it. Owned by the window.
+  GtkBox* content = nullptr;
   std::string webview_label;
   WebKitWebView* view = nullptr;  // owned by the window, which contains it
   bool zoom_hotkeys = false;
