@@ -1,6 +1,7 @@
 #include "shell/links/new_window_rule.h"
 
 #include "runtime/result.h"
+#include "shell/links/local_host.h"
 #include "shell/records/url.h"
 
 namespace nurt::shell {
@@ -20,6 +21,7 @@ NewWindowRule::Decision NewWindowRule::decide(std::string_view webview_label, st
   // as it reads are refused, so the browser reads the address as this rule did.
   Result<Url> url = Url::parse(address);
   if (!url || !may_leave(*url)) return {Verdict::refuse_address, {}};
+  if (is_local_host(url->host())) return {Verdict::refuse_local_host, {}};
   auto last = last_opened_.find(webview_label);
   if (last != last_opened_.end() && now - last->second < kInterval) return {Verdict::refuse_too_soon, {}};
   // Only an address that leaves starts the interval: refused requests cannot hold it open.
