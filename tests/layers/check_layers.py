@@ -152,7 +152,7 @@ class Tree:
             return True
         if self.group_of(name) is not None:
             return False
-        return owner(name, self.layers) is not None or self.resolve(self.source / "_", name) is not None
+        return owner(name, self.layers) is not None or self.resolve(self.source, name) is not None
 
     def resolve(self, path, name):
         """The file a quoted include names, if it is one of the project's or the build's."""
