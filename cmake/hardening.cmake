@@ -10,9 +10,13 @@
 # go around the sanitizers' interceptors, and the sanitizers check the same faults more
 # closely.
 set(NURT_HARDENING_COMPILE_OPTIONS
-  -fstack-protector-strong -fstack-clash-protection -fcf-protection
+  -fstack-protector-strong -fstack-clash-protection
   -Wformat -Werror=format-security -Wdate-time
   -fPIE)
+# Control-flow protection is an x86 instruction set's; GCC refuses the flag for other targets.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  list(APPEND NURT_HARDENING_COMPILE_OPTIONS -fcf-protection)
+endif()
 # -pie for programs only: a shared library of the project, if one came, links without it.
 set(NURT_HARDENING_DEFINITIONS _FORTIFY_SOURCE=2)
 set(NURT_HARDENING_LINK_OPTIONS -Wl,-z,relro -Wl,-z,now)
