@@ -74,7 +74,7 @@ nurt_layer(src                    USES runtime shell/assets shell/context_record
                                   TESTS_USE runtime/testing shell/records shell/testing)
 # The artwork is drawn by tools at build time; the tests read it back.
 nurt_layer(icons                  USES tools TESTS_USE shell/records context)
-nurt_layer(tests                  USES runtime shell/app shell/gtk shell/testing context src)
+nurt_layer(tests                  USES runtime shell/links shell/app shell/gtk shell/testing context src)
 nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/assets/testing
                                        shell/bridge shell/downloads shell/links shell/app shell/testing context
                                   SYSTEM glib)

@@ -15,11 +15,13 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_folders.cmake)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NURT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${NURT_SERVICE_HOST}/")
-# dpkg-shlibdeps finds the libraries the program links, the web engine among them. The web
-# engine checks the service's certificate against the system's CA bundle, which no library
-# names: that one is added here.
+# dpkg-shlibdeps finds the libraries the program links, the web engine among them. No library
+# names what is added here: the system's CA bundle, which the web engine checks the service's
+# certificate against; and bubblewrap and xdg-dbus-proxy, which fence the engine's web process
+# in a sandbox of its own. The engine's package depends on those two today, but the sandbox is
+# NURT's to keep whatever that package comes to depend on.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS ca-certificates)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, bubblewrap, xdg-dbus-proxy")
 
 # The synopsis, then the extended description, as Debian's Description field has them.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop window for the NURT service's web app")

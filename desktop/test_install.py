@@ -156,6 +156,8 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(values["Icon"], ID)
         self.assertEqual(values["StartupWMClass"], ID)
         self.assertEqual(values["StartupNotify"], "true")
+        # What a launcher's search finds it by, beside its name.
+        self.assertEqual(values["Keywords"], "NURT;account;web app;")
         self.assertEqual(exec_argv(values["Exec"]), [str(self.prefix / "bin/nurt")])
 
     def test_metainfo_is_valid_and_carries_the_project_release(self):

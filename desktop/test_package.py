@@ -102,8 +102,28 @@ class PackageTest(unittest.TestCase):
         # dpkg-shlibdeps' libraries, the web engine and the toolkit among them, and the CA bundle
         # that no library names.
         names = depends_names(fields["Depends"])
-        for needed in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libc6", "ca-certificates"):
+        # The web process's sandbox, which the package keeps whatever the engine's depends on.
+        for needed in ("libwebkit2gtk-4.1-0", "libgtk-3-0", "libc6", "ca-certificates", "bubblewrap",
+                       "xdg-dbus-proxy"):
             self.assertIn(needed, names)
+
+    def test_the_packaged_program_is_hardened(self):
+        program = next(data for name, _, data in self.members() if name == "usr/bin/nurt")
+        with tempfile.TemporaryDirectory() as tmp:
+            path = Path(tmp) / "nurt"
+            path.write_bytes(program)
+            # Control-flow protection is compiled in, but hardening-check on this release reads
+            # it from a property note that the linker keeps only when every object has it, the C
+            # library's start files included: not a property of the program's own code.
+            check = subprocess.run([env("NURT_HARDENING_CHECK"), "--nocfprotection", str(path)],
+                                   capture_output=True, text=True)
+        print(f"hardening-check: exit {check.returncode}\n{check.stdout}{check.stderr}")
+        lines = dict(line.strip().split(": ", 1) for line in check.stdout.splitlines()[1:] if ": " in line)
+        for feature in ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+                        "Read-only relocations", "Immediate binding"):
+            with self.subTest(feature=feature):
+                self.assertRegex(lines.get(feature, "missing"), r"^yes", check.stdout)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
     def test_lintian_finds_no_error_or_warning(self):
         # --fail-on makes warnings fail as errors do; -I shows the informational tags as well.
@@ -113,6 +133,11 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
         tags = [line for line in check.stdout.splitlines() if re.match(r"^[EWO]: ", line)]
         self.assertEqual(tags, [])
+        # Nor, among the informational tags, one about the program's hardening or the desktop
+        # entry's search keywords.
+        shown = [line for line in check.stdout.splitlines()
+                 if re.search(r": (hardening-\S+|desktop-entry-lacks-keywords-entry)\b", line)]
+        self.assertEqual(shown, [])
 
 
 if __name__ == "__main__":

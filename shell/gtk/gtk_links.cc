@@ -1,8 +1,8 @@
 // A page's requests for a new window, a link with target=_blank or a window.open, go to the
 // user's own browser: the shell makes no second web view, so the page's window.open gets null
 // as it would without this, and learns nothing more. What may leave is the core's
-// NewWindowRule; this file hands the address to the desktop's default application for it and
-// tells the user when that fails.
+// NewWindowRule; this file hands the address to the desktop's default application for its
+// scheme and tells the user when there is none or it fails.
 #include <memory>
 #include <utility>
 
@@ -22,12 +22,16 @@ struct LinkWatch {
   guint32 input_time = GDK_CURRENT_TIME;
 };
 
-// One launch in flight, freed by its completion.
+// One launch in flight, from the lookup of the scheme's default application to the start of
+// it; freed by the last completion.
 struct Launch {
   BackendNative* native;
   ObjectPtr<GCancellable> backend_alive;  // cancelled once the backend is gone
   std::string window_label;
   std::string address;
+  ObjectPtr<GdkAppLaunchContext> context;
+  ObjectPtr<GAppInfo> browser;  // the scheme's default application, once found
+  GList uris{};                 // the one address, as the launch takes it; points into `address`
 };
 
 constexpr std::size_t kShownAddressBytes = 200;
@@ -47,33 +51,57 @@ std::string plain_reason(const GError* error) {
   return std::string("The application set up to open web addresses could not be started: ") + error->message;
 }
 
-void on_launched(GObject*, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
-  g_autoptr(GError) error = nullptr;
-  if (g_app_info_launch_default_for_uri_finish(result, &error) != FALSE) return;
-  if (g_cancellable_is_cancelled(launch->backend_alive.get())) return;
-  BackendNative& native = *launch->native;
+void tell_not_opened(const Launch& launch, const GError* error) {
+  if (g_cancellable_is_cancelled(launch.backend_alive.get())) return;
+  BackendNative& native = *launch.native;
   at_callback_boundary(native, [&] {
     // A window closed meanwhile takes the question with it.
-    NativeWindow* window = native.find_window(launch->window_label);
+    NativeWindow* window = native.find_window(launch.window_label);
     if (window == nullptr) return;
     // A message like any other a page brings about: one at a time, never modal.
-    g_autofree char* shown = g_utf8_make_valid(shown_address(launch->address).c_str(), -1);
+    g_autofree char* shown = g_utf8_make_valid(shown_address(launch.address).c_str(), -1);
     show_message(native, window->label,
                  DialogMessage{"Link Not Opened", "The link could not be opened in your browser",
                                std::string(shown) + "\n\n" + plain_reason(error)});
   });
 }
 
+void on_launched(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
+  g_autoptr(GError) error = nullptr;
+  if (g_app_info_launch_uris_finish(launch->browser.get(), result, &error) != FALSE) return;
+  tell_not_opened(*launch, error);
+}
+
+void on_browser_found(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
+  g_autoptr(GError) error = nullptr;
+  launch->browser = adopt(g_app_info_get_default_for_uri_scheme_finish(result, &error));
+  if (!launch->browser) {
+    tell_not_opened(*launch, error);
+    return;
+  }
+  if (g_cancellable_is_cancelled(launch->backend_alive.get())) return;
+  launch->uris.data = launch->address.data();
+  Launch& started = *launch;
+  g_app_info_launch_uris_async(started.browser.get(), &started.uris, G_APP_LAUNCH_CONTEXT(started.context.get()),
+                               started.backend_alive.get(), on_launched, launch.release());
+}
+
 void launch_in_browser(BackendNative& native, const NativeWindow& window, std::string address, guint32 time) {
   ObjectPtr<GdkAppLaunchContext> context =
       adopt(gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(window.window))));
   gdk_app_launch_context_set_timestamp(context.get(), time);
-  auto launch = std::make_unique<Launch>(Launch{&native, native.launches.alive, window.label, std::move(address)});
-  const char* uri = launch->address.c_str();
-  // Asynchronous: looking up the default application and starting it never blocks the loop.
-  g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context.get()), native.launches.alive.get(),
-                                          on_launched, launch.release());
+  // The scheme as GLib reads it, in lower case; the rule lets only http and https leave.
+  const char* scheme = g_uri_peek_scheme(address.c_str());
+  auto launch = std::make_unique<Launch>(
+      Launch{&native, native.launches.alive, window.label, std::move(address), std::move(context), {}, {}});
+  // Only the scheme's own default application, looked up and started without blocking the
+  // loop. GIO's launch of the default for an address would, without one, fetch the address
+  // itself (through gvfs, outside the proxy setting) and open whatever its content type maps
+  // to: a web address opens in the user's browser or not at all.
+  g_app_info_get_default_for_uri_scheme_async(scheme, native.launches.alive.get(), on_browser_found,
+                                               launch.release());
 }
 
 GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {

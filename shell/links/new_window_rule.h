@@ -3,12 +3,16 @@
 // own; an address that passes this rule goes to the desktop's default application for it,
 // and every other request opens nothing. Only a plain GET of an http or https address with a
 // host and no user information passes, at most one a second for each web view, so that one
-// click cannot start a flood of browser windows. Time comes in as a value.
+// click cannot start a flood of browser windows. The host must not be this machine or a network
+// beside it (is_local_host): the browser opens the address as a top-level navigation that no
+// page asked for, which would take a page's link past every fence the browser keeps between
+// web pages and local services. Time comes in as a value.
 //
 //   NewWindowRule rule;
 //   rule.decide("main", "https://example.org/help", "GET", now).verdict == Verdict::open;
 //   rule.decide("main", "https://example.org/more", "GET", now).verdict == Verdict::refuse_too_soon;
 //   rule.decide("main", "file:///etc/passwd", "GET", now + 2s).verdict == Verdict::refuse_address;
+//   rule.decide("main", "http://127.1:631/", "GET", now + 2s).verdict == Verdict::refuse_local_host;
 #pragma once
 
 #include <chrono>
@@ -32,6 +36,7 @@ class NewWindowRule {
     refuse_method,    // not a GET: a form's POST, say, whose body would be lost or resent
     refuse_length,    // longer than kMaxAddressBytes
     refuse_address,   // not a strictly valid http or https URL with a host and no user-info
+    refuse_local_host,  // its host is this machine or a network beside it
     refuse_too_soon,  // an address left this web view less than kInterval ago
   };
   struct Decision {

@@ -1,10 +1,10 @@
 """Downloads against the real NURT and the real engine: the remote account page starts
 attachment downloads by script, and each one waits for the user's answer in the save dialog.
 A cancel writes nothing and pauses that web view's dialogs; a save writes exactly the served
-bytes where the user chose; a transfer cut short leaves no file and tells the user so; a name
-too long for the engine's temporary file is cut, proposed or typed, and saves; a flood of
-downloads brings one dialog and the process keeps answering; closing the window with a dialog
-open ends the run with 0."""
+bytes where the user chose; a transfer cut short, after Save or while the dialog is still
+open, leaves no file and tells the user so; a name too long for the engine's temporary file is
+cut, proposed or typed, and saves; a flood of downloads brings one dialog and the process keeps
+answering; closing the window with a dialog open ends the run with 0."""
 
 import json
 import os
@@ -31,6 +31,10 @@ CUT_BODY = bytes(range(256)) * 4096
 CUT_AFTER = 65536
 # What a failed download's message is titled: it names the file the user chose.
 CUT_MESSAGE = f"Download failed: {CUT_NAME}"
+# A transfer that breaks while its save dialog is still open: the engine tells of the failure
+# only once the destination is set, so the message comes after Save.
+BROKEN_NAME = "broken-file.bin"
+BROKEN_MESSAGE = f"Download failed: {BROKEN_NAME}"
 # A suggested name of 300 characters, and one of 250 that the user types (the dialog itself
 # refuses one past 255 bytes): the engine writes "<name>.wkdownload" while the file arrives,
 # so a name must leave 11 of the folder's 255 bytes.
@@ -70,6 +74,7 @@ class DownloadsTest(unittest.TestCase):
             "/step": Page(b'{"n": 0}', "application/json"),
             "/file": attachment(SUGGESTED),
             "/cut": attachment(CUT_NAME, CUT_BODY, cut_after=CUT_AFTER, cut_when=cls.release_cut),
+            "/broken": attachment(BROKEN_NAME, CUT_BODY, cut_after=CUT_AFTER),
             "/long": attachment(LONG_SUGGESTED),
         }
         for i in range(FLOOD):
@@ -196,6 +201,24 @@ class DownloadsTest(unittest.TestCase):
         cls.cut_anywhere = files_named(home, {CUT_NAME})
         cls.keys(message, "Escape")
         message.wait_gone(timeout=10)
+
+        # The server breaks the next transfer while its dialog is still open; the user saves
+        # afterwards.
+        broken_from = time.monotonic()
+        cls.step(action="download", path="/broken")
+        broken_dialog = display.wait_for_window(DIALOG, timeout=30)
+        wait_for(lambda: cls.answered("/broken", broken_from), 30, "the server did not answer /broken")
+        # The connection is gone by now; the dialog still waits for the user.
+        time.sleep(1.0)
+        cls.broken_dialog_stayed = cls.dialogs() == [broken_dialog]
+        cls.keys(broken_dialog, "Return")
+        broken_dialog.wait_gone(timeout=10)
+        message = display.wait_for_window(BROKEN_MESSAGE, timeout=30)
+        cls.broken_message_transient_for = message.property_text("WM_TRANSIENT_FOR")
+        time.sleep(1.0)
+        cls.broken_anywhere = files_named(home, {BROKEN_NAME, BROKEN_NAME + ".wkdownload"})
+        cls.keys(message, "Escape")
+        message.wait_gone(timeout=10)
         downloads.rmdir()
 
         # Without it, the dialog starts in the home folder; the proposed name is taken by an
@@ -290,6 +313,12 @@ class DownloadsTest(unittest.TestCase):
         self.assertEqual(self.after_cut, [])
         self.assertEqual(self.cut_anywhere, [])
         self.assertEqual(self.cut_message_transient_for,
+                         f"WM_TRANSIENT_FOR(WINDOW): window id # 0x{self.window.id:x}")
+
+    def test_a_transfer_broken_while_its_dialog_is_open_fails_after_save_and_writes_nothing(self):
+        self.assertTrue(self.broken_dialog_stayed)
+        self.assertEqual(self.broken_anywhere, [])
+        self.assertEqual(self.broken_message_transient_for,
                          f"WM_TRANSIENT_FOR(WINDOW): window id # 0x{self.window.id:x}")
 
     def test_a_name_too_long_for_the_transfer_is_cut_proposed_or_typed(self):

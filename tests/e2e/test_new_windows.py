@@ -2,9 +2,13 @@
 windows through real clicks, and the desktop's default browser is a fake one, registered for
 http and https in the test home, that records each address it is given. A target=_blank link
 and a window.open from a click each give the browser that address once; one click that runs 50
-opens gives it one; a file: link and a form posted to a new window give it nothing. The engine
-itself never loads any of them, and the page's window.open gets null. When no application
-opens web addresses, the user is told in a message that belongs to the window."""
+opens gives it one; a data: link, a blob: link, a link to a service of this machine and a form
+posted to a new window give it nothing. A test build with the rule's checks of a request's
+method and address compiled out (the engine gives data: and blob: links no method) shows that
+the three links reach the rule and would leave but for it. The engine itself
+never loads any of them, and the page's window.open gets null. When no application is the
+default for web addresses, even where one opens HTML files, nothing opens and the user is told
+in a message that belongs to the window."""
 
 import os
 import stat
@@ -21,6 +25,8 @@ from e2e_support import page
 BROWSER_ID = "nurt-test-browser.desktop"
 FAILURE = "Link Not Opened"
 FLOOD = 50
+# The links that reach the rule and must stay in.
+KEPT_IN = ("data", "blob", "loopback")
 
 
 def desktop_without_browsers(root):
@@ -35,23 +41,30 @@ def desktop_without_browsers(root):
     return {"XDG_DATA_DIRS": str(share), "DBUS_SESSION_BUS_ADDRESS": f"unix:path={root / 'no-bus'}"}
 
 
-def register_browser(root, script_text):
-    """That desktop with a data home and a config home whose default application for http and
-    https is the script."""
+def register_browser(root, record, types=("x-scheme-handler/http", "x-scheme-handler/https")):
+    """That desktop with a data home and a config home whose default application for each of
+    `types` is a script that appends each address it is given to `record`."""
     env = desktop_without_browsers(root)
     data, config = root / "data", root / "config"
     (data / "applications").mkdir(parents=True)
     config.mkdir()
     script = root / "browser"
-    script.write_text(script_text)
+    script.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{record}'\n")
     script.chmod(script.stat().st_mode | stat.S_IXUSR)
     (data / "applications" / BROWSER_ID).write_text(
         "[Desktop Entry]\nType=Application\nName=Test Browser\n"
-        f"Exec={script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
-    (config / "mimeapps.list").write_text(
-        f"[Default Applications]\nx-scheme-handler/http={BROWSER_ID}\nx-scheme-handler/https={BROWSER_ID}\n")
+        f"Exec={script} %u\nMimeType={';'.join(types)};\n")
+    defaults = "".join(f"{t}={BROWSER_ID}\n" for t in types)
+    (config / "mimeapps.list").write_text(f"[Default Applications]\n{defaults}")
     env.update({"XDG_DATA_HOME": str(data), "XDG_CONFIG_HOME": str(config)})
     return env
+
+
+def lines(path):
+    try:
+        return path.read_text().splitlines()
+    except FileNotFoundError:
+        return []
 
 
 class NewWindowsTest(unittest.TestCase):
@@ -59,12 +72,20 @@ class NewWindowsTest(unittest.TestCase):
     def setUpClass(cls):
         cls.root = tempfile.TemporaryDirectory()
         root = Path(cls.root.name)
-        cls.record = root / "opened.txt"
-        recording = register_browser(root / "recording", f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{cls.record}'\n")
-        no_browser = desktop_without_browsers(root / "none")
+        cls.record, cls.unchecked_record, cls.html_record = (root / name for name in
+                                                             ("opened.txt", "unchecked.txt", "html.txt"))
+        recording = register_browser(root / "recording", cls.record)
+        # The same fake browser, the default for the schemes of the links kept in as well, so that
+        # only the rule stands between them and it.
+        unchecked = register_browser(root / "unchecked", cls.unchecked_record,
+                                     ("x-scheme-handler/http", "x-scheme-handler/https",
+                                      "x-scheme-handler/data", "x-scheme-handler/blob"))
+        # A desktop with an application for HTML files but none for web addresses: GIO's launch
+        # of "the default for an address" would fall back to the file's content type there.
+        html_only = register_browser(root / "html", cls.html_record, ("text/html",))
         cls.session = Session(host=service_host(), pages={"/account": page("links.html")}).start()
         try:
-            cls.run_the_user(recording, no_browser)
+            cls.run_the_user(recording, unchecked, html_only)
         except BaseException:
             cls.session.stop()
             cls.root.cleanup()
@@ -77,17 +98,15 @@ class NewWindowsTest(unittest.TestCase):
 
     @classmethod
     def opened(cls):
-        try:
-            return cls.record.read_text().splitlines()
-        except FileNotFoundError:
-            return []
+        return lines(cls.record)
 
     @classmethod
-    def wait_opened(cls, count, timeout=15):
+    def wait_opened(cls, count, timeout=15, record=None):
+        record = record or cls.record
         deadline = time.monotonic() + timeout
-        while len(cls.opened()) < count:
+        while len(lines(record)) < count:
             if time.monotonic() >= deadline:
-                raise HarnessError(f"the browser was given {cls.opened()} within {timeout} s, expected {count} addresses")
+                raise HarnessError(f"the browser was given {lines(record)} within {timeout} s, expected {count} addresses")
             time.sleep(0.1)
 
     @classmethod
@@ -103,11 +122,11 @@ class NewWindowsTest(unittest.TestCase):
                 return report
 
     @classmethod
-    def run_the_user(cls, recording, no_browser):
+    def run_the_user(cls, recording, unchecked, html_only):
         s = cls.session
         app, window = s.launch_window([program("NURT_EXECUTABLE")], "NURT", env=recording)
         ready = s.server.wait_report(timeout=60).data
-        cls.origin, targets = ready["origin"], ready["targets"]
+        cls.origin, targets, cls.addresses = ready["origin"], ready["targets"], ready["addresses"]
         window.wait_drawn()
         cls.outcomes = {}
 
@@ -132,15 +151,29 @@ class NewWindowsTest(unittest.TestCase):
         cls.wait_opened(3)
         time.sleep(2.5)
         cls.outcomes["flood"] = cls.opened()[2:]
-        quiet("file")
-        quiet("post")
+        for name in KEPT_IN + ("post",):
+            quiet(name)
         cls.all_opened = cls.opened()
-        cls.engine_requests = sorted({r.path for r in s.server.requests() if r.path.startswith("/opened")})
         cls.exit_status = app.close_and_wait(window)
         cls.stderr = app.stderr()
 
-        # Where nothing opens web addresses, the user is told, in a message of the window.
-        app, window = s.launch_window([program("NURT_EXECUTABLE")], "NURT", env=no_browser)
+        # The test build without the checks: the same links, each a second apart.
+        app, window = s.launch_window([program("NURT_UNCHECKED_LINKS")], "NURT", env=unchecked)
+        ready = s.server.wait_report(timeout=60).data
+        targets, cls.unchecked_addresses = ready["targets"], ready["addresses"]
+        window.wait_drawn()
+        for count, name in enumerate(KEPT_IN, 1):
+            cls.click(window, targets, name)
+            cls.wait_opened(count, record=cls.unchecked_record)
+            time.sleep(1.2)
+        cls.unchecked_opened = lines(cls.unchecked_record)
+        cls.unchecked_exit = app.close_and_wait(window)
+        cls.unchecked_stderr = app.stderr()
+        cls.engine_requests = sorted({r.path for r in s.server.requests() if r.path.startswith("/opened")})
+
+        # Where no application is the default for web addresses, the user is told, in a message
+        # of the window, and the application for HTML files is not started either.
+        app, window = s.launch_window([program("NURT_EXECUTABLE")], "NURT", env=html_only)
         targets = s.server.wait_report(timeout=60).data["targets"]
         window.wait_drawn()
         cls.click(window, targets, "link")
@@ -148,11 +181,13 @@ class NewWindowsTest(unittest.TestCase):
         cls.failure_transient_for = message.property_text("WM_TRANSIENT_FOR")
         cls.failure_window = window.id
         cls.failure_stays = s.display.find_windows("NURT") == [window]
+        time.sleep(2)
+        cls.html_opened = lines(cls.html_record)
         # Closed with the message still open, the run ends as a close always does.
         cls.failure_exit = app.close_and_wait(window)
         cls.failure_stderr = app.stderr()
-        print(f"\nopened by the browser: {cls.all_opened}; asked of the engine: {cls.engine_requests}",
-              file=sys.stderr)
+        print(f"\nopened by the browser: {cls.all_opened}; without the checks: {cls.unchecked_opened}; "
+              f"asked of the engine: {cls.engine_requests}", file=sys.stderr)
 
     def test_the_page_is_the_remote_account_page(self):
         self.assertEqual(self.origin, f"https://{service_host()}")
@@ -164,10 +199,17 @@ class NewWindowsTest(unittest.TestCase):
     def test_fifty_opens_from_one_click_give_the_browser_one_address(self):
         self.assertEqual(self.outcomes["flood"], [f"{self.origin}/opened/flood/0"])
 
-    def test_a_file_link_and_a_posted_form_give_the_browser_nothing(self):
-        self.assertEqual(self.outcomes["file"], [])
-        self.assertEqual(self.outcomes["post"], [])
+    def test_data_blob_and_loopback_links_and_a_posted_form_give_the_browser_nothing(self):
+        for name in KEPT_IN + ("post",):
+            with self.subTest(name):
+                self.assertEqual(self.outcomes[name], [])
         self.assertEqual(len(self.all_opened), 3, self.all_opened)
+
+    def test_without_the_rule_s_checks_the_same_links_would_leave(self):
+        self.assertTrue(self.unchecked_addresses["blob"].startswith(f"blob:{self.origin}/"), self.unchecked_addresses)
+        self.assertEqual(self.unchecked_opened, [self.unchecked_addresses[name] for name in KEPT_IN])
+        self.assertEqual(self.unchecked_addresses["data"], self.addresses["data"])
+        self.assertEqual(self.unchecked_exit, 0, self.unchecked_stderr)
 
     def test_the_engine_loads_none_of_them_and_the_page_learns_only_null(self):
         self.assertEqual(self.engine_requests, [])
@@ -178,7 +220,8 @@ class NewWindowsTest(unittest.TestCase):
         self.assertEqual(self.exit_status, 0, self.stderr)
         self.assertNotIn("CRITICAL", self.stderr)
 
-    def test_no_browser_to_start_is_reported_in_a_message_of_the_window(self):
+    def test_no_default_for_web_addresses_opens_nothing_and_is_reported_in_a_message_of_the_window(self):
+        self.assertEqual(self.html_opened, [])
         self.assertEqual(self.failure_transient_for, f"WM_TRANSIENT_FOR(WINDOW): window id # 0x{self.failure_window:x}")
         self.assertTrue(self.failure_stays)
         self.assertEqual(self.failure_exit, 0, self.failure_stderr)

@@ -3,8 +3,10 @@
 
     check_layers.py SOURCE_DIR [BUILD_DIR]
 
-Reads every #include line of the sources and headers git knows of (or, outside a checkout,
-every one under SOURCE_DIR) and of the C++ files the build generated under BUILD_DIR; with
+Reads every #include line of the sources and headers git knows of, tracked or not yet (or,
+outside a checkout, every one under SOURCE_DIR), and of the C++ files the build generated
+under BUILD_DIR; an include in angle brackets that names a file of the project is read as the
+project include it is, since every library has the project's root on its include path; with
 BUILD_DIR, also the targets, links and generator runs that configure wrote to
 BUILD_DIR/layers.json (cmake/layer_check.cmake). It reports:
 
@@ -80,10 +82,14 @@ def owner(path, layers):
 
 
 def project_files(source):
+    """The files git tracks and those it does not track yet but does not ignore: a new file
+    compiles before it is added, and is held to the table from then on."""
     try:
-        listed = subprocess.run(["git", "-C", str(source), "ls-files"], check=True, capture_output=True,
-                                text=True).stdout.split()
-        return [source / name for name in listed]
+        listed = []
+        for extra in ([], ["--others", "--exclude-standard"]):
+            listed += subprocess.run(["git", "-C", str(source), "ls-files", "-z", *extra], check=True,
+                                     capture_output=True, text=True).stdout.split("\0")
+        return [source / name for name in dict.fromkeys(listed) if name]
     except (OSError, subprocess.CalledProcessError):
         return [p for p in source.rglob("*") if not any(part.startswith(("build", ".")) for part in p.relative_to(source).parts)]
 
@@ -136,6 +142,18 @@ class Tree:
                 return group
         return None
 
+    def names_project_file(self, kind, name):
+        """Whether an include names a file of the project by its path from the root: a quoted
+        one with a folder, or one in angle brackets that no system group holds and that names a
+        table entry's folder or a file of the source or build tree."""
+        if "/" not in name:
+            return False
+        if kind == '"':
+            return True
+        if self.group_of(name) is not None:
+            return False
+        return owner(name, self.layers) is not None or self.resolve(self.source, name) is not None
+
     def resolve(self, path, name):
         """The file a quoted include names, if it is one of the project's or the build's."""
         candidates = [path.parent / name] if "/" not in name else \
@@ -160,7 +178,7 @@ def check_includes(tree, files):
         is_test = path.name.endswith("_test.cc")
         allowed = set(entry["USES"]) | (set(entry["TESTS_USE"]) if is_test else set())
         for number, kind, name in tree.includes_of(path):
-            if kind == "<":
+            if kind == "<" and not tree.names_project_file(kind, name):
                 group = tree.group_of(name)
                 if group is None:
                     continue
@@ -168,13 +186,14 @@ def check_includes(tree, files):
                     faults.append(f"{rel}:{number}: <{name}> is not for {folder} ({TABLE})")
                 used[folder]["SYSTEM"].add(group)
                 continue
-            if "/" not in name:
+            if not tree.names_project_file(kind, name):
                 continue  # a file beside this one
+            shown = f'"{name}"' if kind == '"' else f"<{name}>"
             target = owner(name, layers)
             if target is None:
-                faults.append(f"{rel}:{number}: \"{name}\" is in no layer of {TABLE}")
+                faults.append(f"{rel}:{number}: {shown} is in no layer of {TABLE}")
             elif target != folder and target not in allowed:
-                faults.append(f"{rel}:{number}: {folder} may not include \"{name}\" of {target} ({TABLE})")
+                faults.append(f"{rel}:{number}: {folder} may not include {shown} of {target} ({TABLE})")
             elif target != folder:
                 if is_test:
                     used[folder]["TESTS_USE"].add(target)
@@ -226,7 +245,7 @@ def target_files(tree, target, files_by_entry):
         if not path.is_file():
             raise SystemExit(f"{path}: a source of {target['name']} that does not exist: build the project first")
         for _, kind, name in tree.includes_of(path):
-            if kind != '"':
+            if kind != '"' and not tree.names_project_file(kind, name):
                 continue
             found = tree.resolve(path, name)
             if found is not None and owner(tree.project_path(found) or "", tree.layers) == entry:
@@ -246,10 +265,10 @@ def check_links(tree, targets, files_by_entry):
         reached, groups = set(), set()
         for path in target_files(tree, target, files_by_entry):
             for _, kind, name in tree.includes_of(path):
-                if kind == "<":
-                    groups.add(tree.group_of(name))
-                elif "/" in name:
+                if tree.names_project_file(kind, name):
                     reached.add(owner(name, tree.layers))
+                elif kind == "<":
+                    groups.add(tree.group_of(name))
         for link in target["links"]:
             if "entry" in link and link["entry"] != entry and link["entry"] not in reached:
                 faults.append(f"{where}: {target['name']} ({entry}) links {link['name']} ({link['entry']}), "

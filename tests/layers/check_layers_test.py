@@ -132,6 +132,29 @@ class CheckerTest(unittest.TestCase):
                 self.append(rel, text) if rel in FILES else self.write(rel, text)
                 self.assert_one_fault(expected)
 
+    def test_a_project_path_in_angle_brackets_is_a_project_include(self):
+        # It compiles from any folder, since every library has the project's root on its include
+        # path, so it is held to the table as a quoted one is; a system header is not.
+        self.append("core/url.cc", "#include <ui/window.h>\n#include <string>\n")
+        self.assert_one_fault("core/url.cc:4: core may not include <ui/window.h> of ui (cmake/layers.cmake)")
+
+        # And it stands behind a link as a quoted one does.
+        self.setUp()
+        self.write("app/main.cc", "#include <ui/window.h>\n#include <core/url.h>\n")
+        result = self.run_checker()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_files_git_does_not_track_yet_are_read_and_ignored_ones_are_not(self):
+        def git(*args):
+            subprocess.run(["git", "-C", str(self.root), *args], check=True, capture_output=True)
+
+        git("init", "-q")
+        self.write(".gitignore", "/scratch/\n/build/\n")
+        git("add", "--", *FILES, ".gitignore")
+        self.write("core/new.cc", '#include "ui/window.h"\n')
+        self.write("scratch/core/old.cc", '#include "ui/window.h"\n')
+        self.assert_one_fault('core/new.cc:1: core may not include "ui/window.h" of ui (cmake/layers.cmake)')
+
     def test_generated_sources_count_in_the_folder_they_are_generated_for(self):
         self.write("build/core/url_data.cc", '#include "ui/window.h"\n')
         self.write("build/include/base/version.h", "#define V 1\n")
