@@ -82,7 +82,9 @@ TEST(KeyTable, FindsTheRowOfEachKey) {
     SCOPED_TRACE(c.name);
     const KeyRow* row = find_key_row(c.key, c.modifiers, c.order, c.zoom_keys);
     ASSERT_EQ(row != nullptr, c.expected.has_value());
-    if (row != nullptr) EXPECT_EQ(row->action, *c.expected);
+    if (row != nullptr) {
+      EXPECT_EQ(row->action, *c.expected);
+    }
   }
 }
 
@@ -127,12 +129,12 @@ TEST(KeyTable, ZoomStepsStayBetweenTheLimits) {
 }
 
 TEST(KeyTable, WheelGivesWholeSteps) {
-  struct Case {
+  struct Wheel {
     const char* name;
     std::vector<double> deltas;
     std::vector<int> steps;
   };
-  const Case cases[] = {
+  const Wheel cases[] = {
       {"notches", {-1, -1, 1}, {-1, -1, 1}},
       {"a touchpad adds up to a notch", {0.3, 0.3, 0.3, 0.3, 0.3}, {0, 0, 0, 1, 0}},
       {"turning back starts afresh", {0.9, -0.5, -0.6}, {0, 0, -1}},
@@ -140,7 +142,7 @@ TEST(KeyTable, WheelGivesWholeSteps) {
       {"nonsense gives nothing", {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1},
        {0, 0, 1}},
   };
-  for (const Case& c : cases) {
+  for (const Wheel& c : cases) {
     SCOPED_TRACE(c.name);
     WheelSteps wheel;
     for (std::size_t i = 0; i < c.deltas.size(); ++i) EXPECT_EQ(wheel.add(c.deltas[i]), c.steps[i]) << i;
