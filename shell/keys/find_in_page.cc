@@ -34,12 +34,15 @@ FindInPage::Ask FindInPage::again() {
 }
 
 FindInPage::Ask FindInPage::next() {
-  if (text_.empty()) return Ask::nothing;
+  if (!searching_) return Ask::nothing;
+  // After no match, only a search from the top says what the page holds now.
+  if (answer_ == Answer::none) return again();
   return ask(Ask::next);
 }
 
 FindInPage::Ask FindInPage::previous() {
-  if (text_.empty()) return Ask::nothing;
+  if (!searching_) return Ask::nothing;
+  if (answer_ == Answer::none) return again();
   return ask(Ask::previous);
 }
 
@@ -57,27 +60,30 @@ void FindInPage::found(unsigned count) { answered(count == 0 ? Answer::none : An
 void FindInPage::not_found() { answered(Answer::none, 0); }
 
 void FindInPage::answered(Answer answer, unsigned count) {
-  // After the text was cleared or the bar closed, a late answer changes nothing.
-  if (!searching_) return;
-  // More answers than searches asked for: the engine answered on its own, or for a search
-  // whose answer was counted already. Its count is the newest, and the current match stays.
-  Ask what = Ask::nothing;
-  if (!asked_.empty()) {
-    what = asked_.front();
-    asked_.pop_front();
-  }
-  answer_ = answer;
-  total_ = answer == Answer::found ? count : 0;
+  // After the text was cleared or the bar closed, or with no search waiting for it, a late
+  // answer changes nothing.
+  if (!searching_ || asked_.empty()) return;
+  const Ask what = asked_.front();
+  asked_.pop_front();
   if (answer == Answer::none) {
+    answer_ = answer;
+    total_ = 0;
     current_ = 0;
     return;
   }
+  // Only a search from the top counts the matches; the engine's answer to next or previous
+  // counts just the one it moved to.
+  if (what == Ask::search || answer_ != Answer::found) {
+    answer_ = answer;
+    total_ = count;
+    current_ = 1;
+    return;
+  }
   const unsigned last = std::min(total_, kMaxMatches + 1);
-  switch (what) {
-    case Ask::next: current_ = current_ == 0 || current_ >= last ? 1 : current_ + 1; break;
-    case Ask::previous: current_ = current_ <= 1 || current_ > last ? last : current_ - 1; break;
-    case Ask::nothing: current_ = current_ == 0 || current_ > last ? 1 : current_; break;
-    default: current_ = 1; break;
+  if (what == Ask::next) {
+    current_ = current_ >= last ? 1 : current_ + 1;
+  } else {
+    current_ = current_ <= 1 ? last : current_ - 1;
   }
 }
 

@@ -7,7 +7,7 @@
 //   FindInPage find;
 //   find.set_text("word") == FindInPage::Ask::search;   // ask the engine
 //   find.found(3);             find.display().count == "1 of 3"
-//   find.next();  find.found(3);  find.display().count == "2 of 3"
+//   find.next();  find.found(1);  find.display().count == "2 of 3"
 //   find.not_found();          find.display() == {"No matches", true}
 #pragma once
 
@@ -48,7 +48,9 @@ class FindInPage {
   Ask close();
 
   // The engine's answers, in the order of the searches asked for: it found `count` matches
-  // (more than kMaxMatches when it stopped counting), or none.
+  // (more than kMaxMatches when it stopped counting), or none. Only the answer to a search
+  // from the top counts them all; to next and previous the engine answers with the one match
+  // it moved to.
   void found(unsigned count);
   void not_found();
 

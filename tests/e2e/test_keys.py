@@ -99,10 +99,16 @@ class KeysRun:
         return None, None
 
     def wait_count(self, expected, timeout=15):
+        seen = []
+
         def shown():
             entry, count = self.find_bar(self.tree())
+            seen[:] = [count if entry is not None else "no find bar"]
             return entry is not None and count == expected
-        wait_for(shown, timeout, f"the find bar did not show {expected!r}")
+        try:
+            wait_for(shown, timeout, f"the find bar did not show {expected!r}")
+        except HarnessError as e:
+            raise HarnessError(f"{e}; it shows {seen}") from None
         self.note(f"the find bar shows {expected!r}")
         return expected
 
