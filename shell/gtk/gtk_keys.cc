@@ -180,6 +180,9 @@ gboolean on_view_scroll(GtkWidget* widget, GdkEventScroll* event, gpointer data)
 
 void attach_keys(BackendNative& native, NativeWindow& window) {
   build_find_bar(native, window);
+  // As in a browser, the page has the keyboard from the start: the window was shown before
+  // its view existed, so nothing in it has the focus yet.
+  if (gtk_window_get_focus(window.window) == nullptr) gtk_widget_grab_focus(GTK_WIDGET(window.view));
   g_signal_connect_after(window.window, "key-press-event", G_CALLBACK(on_window_key), &native);
   g_signal_connect(window.view, "key-press-event", G_CALLBACK(on_view_key), &native);
   g_signal_connect(window.view, "button-press-event", G_CALLBACK(on_view_button), &native);

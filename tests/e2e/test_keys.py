@@ -322,7 +322,11 @@ class ZoomKeysTest(unittest.TestCase):
 
     def test_zoom_keys_zoom(self):
         w = self.widths[0]
-        self.assertEqual(self.widths, [w, round(w / 1.2), w, round(w * 1.2), w, round(w / 1.2), w, round(w / 1.2), w])
+        expected = [w, w / 1.2, w, w * 1.2, w, w / 1.2, w, w / 1.2, w]
+        self.assertEqual(len(self.widths), len(expected))
+        for seen, zoomed in zip(self.widths, expected):
+            # The engine rounds the zoomed width either way.
+            self.assertAlmostEqual(seen, zoomed, delta=1, msg=self.widths)
 
     def test_close_ends_with_0(self):
         self.assertEqual(self.exit_status, 0)
