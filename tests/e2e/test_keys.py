@@ -76,11 +76,15 @@ class KeysRun:
         return [r for r in self.server.requests()
                 if r.method == "GET" and urlsplit(r.path).path == path]
 
-    def width(self):
-        """The page's innerWidth, as it reports it on a plain key."""
+    def size(self):
+        """The page's (innerWidth, innerHeight), as it reports them on a plain key."""
         self.server.take_reports()
         self.press("i")
-        return self.wait_report(kind="key", key="i")["width"]
+        data = self.wait_report(kind="key", key="i")
+        return data["width"], data["height"]
+
+    def width(self):
+        return self.size()[0]
 
     def tree(self):
         return self.session.accessibility.read_tree(self.app.pid)
@@ -160,9 +164,16 @@ class KeysTest(unittest.TestCase):
             cls.reloads[keys] = [q.cache_control for q in new]
             r.note(f"{keys}: {len(new)} request(s), Cache-Control {cls.reloads[keys]}")
 
-        # Find in the page.
+        # Find in the page. The bar takes its height from the page, not from the window.
+        cls.size_before_find = r.size()
+        server.take_reports()
         r.press("ctrl+f")
         cls.find_opened = wait_for(lambda: r.find_bar(r.tree())[0], 15, "no find bar after Ctrl+F")
+        resized = [r.wait_report(kind="resize")] + [d for d in r.reports_for(1) if d.get("kind") == "resize"]
+        cls.height_with_find_bar = resized[-1]["height"]
+        cls.window_with_find_bar = r.window.geometry()
+        cls.min_size_with_find_bar = r.window.normal_hints().min_size
+        r.note(f"the page's height {cls.size_before_find[1]} before the find bar, {cls.height_with_find_bar} with it")
         r.type("kumquat")
         cls.counts = [r.wait_count("1 of 3")]
         for keys, expected in (("F3", "2 of 3"), ("Return", "3 of 3"), ("F3", "1 of 3"),
@@ -188,10 +199,9 @@ class KeysTest(unittest.TestCase):
         wait_for(lambda: r.find_bar(r.tree())[0] is None, 10, "the find bar stayed after Escape")
         cls.bar_gone = True
         r.note("the find bar is gone")
-        # The focus is back in the page: a plain key reaches its script.
-        server.take_reports()
-        r.press("i")
-        cls.key_after_escape = r.wait_report(kind="key", key="i")
+        # The focus is back in the page: a plain key reaches its script, and the page has its
+        # height again.
+        cls.size_after_find = r.size()
 
         # Print.
         r.press("ctrl+p")
@@ -199,6 +209,12 @@ class KeysTest(unittest.TestCase):
         r.note("the print dialog is shown")
         cls.print_dialog_transient = dialog.property_text("WM_TRANSIENT_FOR")
         r.display.tool("xdotool", "windowfocus", "--sync", str(dialog.id))
+        # While the dialog has the focus the window's keys do not act.
+        before = len(r.page_requests())
+        r.display.tool("xdotool", "key", "F5", "ctrl+r")
+        time.sleep(1.5)
+        cls.requests_with_dialog_focused = len(r.page_requests()) - before
+        r.note(f"F5 and Ctrl+R in the print dialog: {cls.requests_with_dialog_focused} requests")
         r.display.tool("xdotool", "key", "Escape")
         dialog.wait_gone(timeout=10)
         cancelled_at = time.monotonic()
@@ -264,10 +280,19 @@ class KeysTest(unittest.TestCase):
                                        "1 of 3", "2 of 3", "1 of 3"])
         self.assertIn("focused", self.find_opened.states)
         self.assertTrue(self.bar_gone)
-        self.assertEqual(self.key_after_escape["key"], "i")
+
+    def test_the_find_bar_takes_its_height_from_the_page(self):
+        width, height = self.size_before_find
+        self.assertLess(self.height_with_find_bar, height - 20)
+        self.assertGreater(self.height_with_find_bar, height - 100)
+        self.assertEqual((self.window_with_find_bar.width, self.window_with_find_bar.height), (1200, 820))
+        self.assertEqual(self.min_size_with_find_bar, (960, 640))
+        # After Escape the page has the keyboard and its whole height again.
+        self.assertEqual(self.size_after_find, (width, height))
 
     def test_print_dialog_for_the_users_request(self):
         self.assertTrue(self.print_dialog_transient)
+        self.assertEqual(self.requests_with_dialog_focused, 0)
         # The user's own cancel starts no pause (a page's starts one of 3 s).
         self.assertLess(self.second_dialog_after, 2.5)
 
@@ -292,6 +317,42 @@ class _NoNode:
 
 
 _NONE = _NoNode()
+
+
+class MenuAcceleratorTest(unittest.TestCase):
+    """A page of the local origin puts Ctrl+R on a menu of its window: the menu's accelerator
+    comes before the key table, and F5 still reloads the local page."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(host=service_host()).start()
+        r = None
+        try:
+            r = KeysRun(cls.session, [program("NURT_LOCAL_ROAD"), "/menu_keys.html"])
+            r.wait_report(kind="load", timeout=60)
+            r.display.tool("xdotool", "windowfocus", "--sync", str(r.window.id))
+            r.press("ctrl+r")
+            cls.activation = r.wait_report(kind="menu")
+            cls.loads_after_ctrl_r = [d for d in r.reports_for(1.5) if d.get("kind") in ("load", "error")]
+            r.note(f"Ctrl+R: the menu item, and {len(cls.loads_after_ctrl_r)} loads")
+            r.press("F5")
+            cls.reloaded = r.wait_report(kind="load")
+            r.note("F5 reloaded the local page")
+            cls.exit_status = r.app.close_and_wait(r.window)
+        finally:
+            if r is not None:
+                print("\nthe menu's accelerator:\n" + "\n".join(r.timeline), file=sys.stderr)
+            cls.session.stop()
+
+    def test_the_menu_accelerator_comes_first(self):
+        self.assertEqual(self.activation["id"], "page-reload")
+        self.assertEqual(self.loads_after_ctrl_r, [])
+
+    def test_the_keys_act_on_the_local_origin(self):
+        self.assertEqual(self.reloaded["kind"], "load")
+
+    def test_close_ends_with_0(self):
+        self.assertEqual(self.exit_status, 0)
 
 
 class ZoomKeysTest(unittest.TestCase):
