@@ -118,11 +118,12 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 
 void show_bar(NativeWindow& window) {
   FindBar& find = window.keys.find;
+  // GTK's search bar empties its entry as it closes; the text of the last time comes back,
+  // selected, and is searched for again in the page as it is now.
+  gtk_entry_set_text(GTK_ENTRY(find.entry), find.state.text().c_str());
   gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(find.bar), TRUE);
   gtk_widget_grab_focus(find.entry);
   gtk_editable_select_region(GTK_EDITABLE(find.entry), 0, -1);
-  // The text of the last time, searched for again in the page as it is now.
-  (void)take_text(window);
   ask_engine(window, find.state.again());
 }
 

@@ -202,6 +202,11 @@ class KeysTest(unittest.TestCase):
         # The focus is back in the page: a plain key reaches its script, and the page has its
         # height again.
         cls.size_after_find = r.size()
+        # F3 opens the closed bar, which searches the text of the last time again.
+        r.press("F3")
+        cls.reopened_count = r.wait_count("1 of 3")
+        r.press("Escape")
+        wait_for(lambda: r.find_bar(r.tree())[0] is None, 10, "the find bar stayed after the second Escape")
 
         # Print.
         r.press("ctrl+p")
@@ -280,6 +285,7 @@ class KeysTest(unittest.TestCase):
                                        "1 of 3", "2 of 3", "1 of 3"])
         self.assertIn("focused", self.find_opened.states)
         self.assertTrue(self.bar_gone)
+        self.assertEqual(self.reopened_count, "1 of 3")
 
     def test_the_find_bar_takes_its_height_from_the_page(self):
         width, height = self.size_before_find
