@@ -57,12 +57,14 @@ nurt_layer(shell/commands         USES runtime shell/records shell/context_recor
 # What the shell decides about the dialogs a page can bring up.
 nurt_layer(shell/dialogs)
 nurt_layer(shell/downloads        USES shell/text shell/dialogs)
+# The keys a window answers to, and what its find bar shows.
+nurt_layer(shell/keys)
 # What may leave the window for the desktop's browser.
 nurt_layer(shell/links            USES runtime shell/records)
 nurt_layer(shell/app              USES runtime shell/context_record shell/bridge shell/backend shell/commands
                                   TESTS_USE shell/testing shell/bridge/testing)
 nurt_layer(shell/gtk              USES runtime shell/text shell/context_record shell/bridge shell/backend
-                                       shell/dialogs shell/downloads shell/links shell/app
+                                       shell/dialogs shell/downloads shell/keys shell/links shell/app
                                   SYSTEM glib toolkit x11)
 # The build-time generators and their libraries.
 nurt_layer(tools                  USES runtime shell/text shell/assets)

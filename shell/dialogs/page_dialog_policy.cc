@@ -22,6 +22,12 @@ PageDialogPolicy::Verdict PageDialogPolicy::request(std::string_view webview_lab
   return Verdict::ask;
 }
 
+PageDialogPolicy::Verdict PageDialogPolicy::user_request(std::string_view webview_label) {
+  if (open_) return Verdict::refuse_busy;
+  open_ = Open{std::string(webview_label), true};
+  return Verdict::ask;
+}
+
 PageDialogPolicy::MessageVerdict PageDialogPolicy::message() {
   if (!open_) {
     open_ = Open{};
@@ -34,7 +40,7 @@ PageDialogPolicy::MessageVerdict PageDialogPolicy::message() {
 
 bool PageDialogPolicy::dialog_closed(Outcome outcome, Clock::time_point now) {
   if (!open_) return false;
-  if (open_->webview) {
+  if (open_->webview && !open_->users) {
     if (outcome == Outcome::cancelled) {
       Pause& pause = pauses_[*open_->webview];
       pause.cancels_in_row = std::min(pause.cancels_in_row + 1, 1 << 16);

@@ -9,6 +9,8 @@
 //   that doubles with each cancel in a row: 3 s, 6 s, 12 s, ... and 60 s at most; a dialog the
 //   user accepts brings it back to 3 s. Requests during the pause are dropped, and do not make
 //   it longer.
+// - The user's own request (Ctrl+P) is not a page's: it is dropped only while a dialog is
+//   open, never for a page's pause, and the user's own cancel starts no pause, nor ends one.
 //
 // Time comes in as a value, so the rule needs no clock of its own.
 //
@@ -59,6 +61,8 @@ class PageDialogPolicy {
 
   // A save or print dialog that web view `webview_label` asked for at `now`.
   Verdict request(std::string_view webview_label, Clock::time_point now);
+  // A dialog the user asked for in web view `webview_label`, with a key of the shell.
+  Verdict user_request(std::string_view webview_label);
   // A message to show.
   MessageVerdict message();
   // The open dialog or message is gone, at `now`. True when the waiting message is to be shown
@@ -71,6 +75,7 @@ class PageDialogPolicy {
  private:
   struct Open {
     std::optional<std::string> webview;  // whose save or print dialog it is; none for a message
+    bool users = false;                  // the user asked for it, not the page
   };
   struct Pause {
     int cancels_in_row = 0;

@@ -16,7 +16,7 @@ using MessageVerdict = PageDialogPolicy::MessageVerdict;
 // `label`, a message, or the open dialog closed with `outcome` (and whether the waiting
 // message is then due).
 struct Step {
-  enum class Kind { request, message, close } kind;
+  enum class Kind { request, user_request, message, close } kind;
   double at;
   std::string_view label = {};
   Verdict verdict = Verdict::ask;
@@ -26,6 +26,8 @@ struct Step {
 };
 
 Step ask(double at, std::string_view label, Verdict expected) { return {Step::Kind::request, at, label, expected}; }
+// The user's own request, with a key of the shell.
+Step user(double at, std::string_view label, Verdict expected) { return {Step::Kind::user_request, at, label, expected}; }
 Step message(double at, MessageVerdict expected) { return {Step::Kind::message, at, {}, Verdict::ask, expected}; }
 Step close(double at, Outcome outcome, bool message_due = false) {
   return {Step::Kind::close, at, {}, Verdict::ask, MessageVerdict::show, outcome, message_due};
@@ -94,6 +96,33 @@ const Scenario kScenarios[] = {
      {ask(0, "main", Verdict::ask), close(0, Outcome::cancelled), message(0, MessageVerdict::show),
       close(0.5, Outcome::cancelled), ask(0.5, "other", Verdict::ask), close(0.5, Outcome::accepted),
       ask(2.999, "main", Verdict::refuse_paused), ask(3, "main", Verdict::ask)}},
+    {"the user's own request opens the dialog",
+     {user(0, "main", Verdict::ask), ask(0.1, "main", Verdict::refuse_busy), close(1, Outcome::accepted),
+      ask(1, "main", Verdict::ask)}},
+    {"the user's own request does nothing while a page dialog is open",
+     {ask(0, "main", Verdict::ask), user(0.1, "main", Verdict::refuse_busy), close(0.2, Outcome::cancelled),
+      user(0.3, "main", Verdict::ask)}},
+    {"the user's own request does nothing while a message is open",
+     {message(0, MessageVerdict::show), user(0.1, "main", Verdict::refuse_busy), close(0.2, Outcome::accepted),
+      user(0.3, "main", Verdict::ask)}},
+    {"a pause that a page's cancelled dialog started does not swallow the user's request",
+     {ask(0, "main", Verdict::ask), close(0, Outcome::cancelled), ask(1, "main", Verdict::refuse_paused),
+      user(1, "main", Verdict::ask), close(1.5, Outcome::accepted),
+      // and the page's pause goes on as it was
+      ask(2, "main", Verdict::refuse_paused), ask(3, "main", Verdict::ask)}},
+    {"the user's own cancel starts no pause",
+     {user(0, "main", Verdict::ask), close(0.5, Outcome::cancelled), ask(0.6, "main", Verdict::ask),
+      close(0.7, Outcome::accepted), user(0.8, "main", Verdict::ask), close(0.9, Outcome::cancelled),
+      user(1, "main", Verdict::ask)}},
+    {"the user's cancels neither lengthen nor end a page's row of cancels",
+     {ask(0, "main", Verdict::ask), close(0, Outcome::cancelled), user(1, "main", Verdict::ask),
+      close(1, Outcome::cancelled), user(1.5, "main", Verdict::ask), close(1.5, Outcome::accepted),
+      ask(2.999, "main", Verdict::refuse_paused), ask(3, "main", Verdict::ask), close(3, Outcome::cancelled),
+      // the page's second cancel in a row: 6 s
+      ask(8.999, "main", Verdict::refuse_paused), ask(9, "main", Verdict::ask)}},
+    {"a message waits for the user's dialog too",
+     {user(0, "main", Verdict::ask), message(0.1, MessageVerdict::wait), close(0.2, Outcome::cancelled, true),
+      user(0.3, "main", Verdict::refuse_busy), close(0.4, Outcome::accepted), ask(0.5, "main", Verdict::ask)}},
 };
 
 TEST(PageDialogPolicy, Scenarios) {
@@ -115,6 +144,10 @@ TEST(PageDialogPolicy, Scenarios) {
           // A message that is due counts as open at once.
           EXPECT_EQ(policy.dialog_open(), step.message_due);
           EXPECT_FALSE(policy.message_waiting());
+          break;
+        case Step::Kind::user_request:
+          EXPECT_EQ(policy.user_request(step.label), step.verdict);
+          EXPECT_TRUE(policy.dialog_open());
           break;
         case Step::Kind::request:
           EXPECT_EQ(policy.request(step.label, now), step.verdict);

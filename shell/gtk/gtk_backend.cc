@@ -69,20 +69,6 @@ Result<ObjectPtr<WebKitWebContext>> make_web_context(BackendNative& native, cons
   return context;
 }
 
-gboolean on_zoom_key(GtkWidget* widget, GdkEventKey* event, gpointer) {
-  if ((event->state & GDK_CONTROL_MASK) == 0) return FALSE;
-  WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
-  double level = webkit_web_view_get_zoom_level(view);
-  switch (event->keyval) {
-    case GDK_KEY_plus: case GDK_KEY_equal: case GDK_KEY_KP_Add: level = std::min(level * 1.2, 5.0); break;
-    case GDK_KEY_minus: case GDK_KEY_KP_Subtract: level = std::max(level / 1.2, 0.2); break;
-    case GDK_KEY_0: case GDK_KEY_KP_0: level = 1.0; break;
-    default: return FALSE;
-  }
-  webkit_web_view_set_zoom_level(view, level);
-  return TRUE;
-}
-
 // Whether this machine has a GPU render node the engine could use.
 bool has_render_node() {
   g_autoptr(GDir) dri = g_dir_open("/dev/dri", 0, nullptr);
@@ -260,7 +246,6 @@ Status GtkBackend::create_webview(const WebViewOptions& options) {
     GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
     webkit_web_view_set_background_color(view, &rgba);
   }
-  if (d.zoom_hotkeys_enabled) g_signal_connect(view, "key-press-event", G_CALLBACK(on_zoom_key), nullptr);
   open_new_windows_in_browser(*native_, view);
   take_over_printing(*native_, view);
 
@@ -269,6 +254,8 @@ Status GtkBackend::create_webview(const WebViewOptions& options) {
   gtk_widget_show(GTK_WIDGET(view));
   window->view = view;
   window->webview_label = options.webview_label;
+  window->zoom_hotkeys = d.zoom_hotkeys_enabled;
+  attach_keys(*native_, *window);
   // A failed load shows the engine's own error page; the shell does not react to it.
   webkit_web_view_load_uri(view, options.address.c_str());
   return Ok{};

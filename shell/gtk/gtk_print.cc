@@ -2,7 +2,8 @@
 // shown, never run, and comes under the core's PageDialogPolicy like a save dialog, so a page
 // that calls print() again after each cancel gets a longer pause each time, and the window
 // closes with the dialog open. The page runs on meanwhile; what prints is the page as it
-// stands when the user accepts.
+// stands when the user accepts. The user's own Ctrl+P shows the same dialog, as the user's
+// request under the same policy.
 #include <gtk/gtkunixprint.h>
 
 #include <utility>
@@ -85,6 +86,13 @@ gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer
 
 void take_over_printing(BackendNative& native, WebKitWebView* view) {
   g_signal_connect(view, "print", G_CALLBACK(on_print), &native);
+}
+
+void print_for_user(BackendNative& native, NativeWindow& window) {
+  if (window.view == nullptr) return;
+  if (native.dialogs.policy.user_request(window.webview_label) != PageDialogPolicy::Verdict::ask) return;
+  ObjectPtr<WebKitPrintOperation> operation = adopt(webkit_print_operation_new(window.view));
+  show_print_dialog(native, operation.get(), window);
 }
 
 bool dismiss_print_dialog(BackendNative& native) {

@@ -17,6 +17,7 @@
 #include "shell/backend/backend.h"
 #include "shell/gtk/gtk_backend.h"
 #include "shell/gtk/gtk_dialogs.h"
+#include "shell/gtk/gtk_keys.h"
 #include "shell/gtk/object_ptr.h"
 #include "shell/links/new_window_rule.h"
 
@@ -30,7 +31,9 @@ struct NativeWindow {
   GtkBox* content = nullptr;
   std::string webview_label;
   WebKitWebView* view = nullptr;  // owned by the window, which contains it
+  // The zoom keys of the key table count in this window (the description's zoomHotkeysEnabled).
   bool zoom_hotkeys = false;
+  WindowKeys keys;
 };
 
 // What launches of the user's browser (gtk_links.cc) share: cancelled when the backend goes,

@@ -4,6 +4,7 @@
 //
 //   nurt_local_road               the window shows /road.html
 //   nurt_local_road /soak.html    the window shows /soak.html
+//   nurt_local_road /menu_keys.html    the window shows /menu_keys.html
 #include "runtime/failure.h"
 #include "runtime/start.h"
 #include "shell/gtk/gtk_run.h"
@@ -14,12 +15,14 @@ namespace nurt {
 
 extern const std::string_view kRoadPage;  // generated from pages/road.html
 extern const std::string_view kSoakPage;  // generated from pages/soak.html
+extern const std::string_view kMenuKeysPage;  // generated from pages/menu_keys.html
 
 namespace {
 
 using shell::testing::TestPage;
 
-constexpr TestPage kTestPages[] = {{"/road.html", &kRoadPage}, {"/soak.html", &kSoakPage}};
+constexpr TestPage kTestPages[] = {
+    {"/road.html", &kRoadPage}, {"/soak.html", &kSoakPage}, {"/menu_keys.html", &kMenuKeysPage}};
 
 // The page the window shows; set once by main before the start routine runs.
 std::string_view g_window_page = kTestPages[0].key;

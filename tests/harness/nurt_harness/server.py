@@ -79,6 +79,7 @@ class Request:
     origin: str | None
     status: int
     at: float             # time.monotonic() when answered
+    cache_control: str | None = None  # the request's Cache-Control header, if any
 
 
 class TestServer:
@@ -190,9 +191,9 @@ class TestServer:
                 return Page(file.read_bytes(), kind)
         return None
 
-    def _record(self, method, path, origin, status):
+    def _record(self, method, path, origin, status, cache_control=None):
         with self._lock:
-            self._log.append(Request(method, path, origin, status, time.monotonic()))
+            self._log.append(Request(method, path, origin, status, time.monotonic(), cache_control))
 
     def _deliver(self, report):
         self._reports.put(report)
@@ -337,6 +338,7 @@ def _handler_for(server):
             self.end_headers()
             if send_body:
                 self.wfile.write(body if sent is None else body[:sent])
-            server._record(self.command, self.path, self.headers.get("Origin"), status)
+            server._record(self.command, self.path, self.headers.get("Origin"), status,
+                           self.headers.get("Cache-Control"))
 
     return Handler
