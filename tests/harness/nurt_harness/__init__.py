@@ -12,8 +12,10 @@ resolving to a local HTTPS test server, and no traffic leaving the machine. Need
         window.close()                        # WM_DELETE_WINDOW, as a user's close
         app.wait(timeout=30)                  # exit status
 
-Session(host, pages=None, pages_dir=None, display=True, network=True, bus=False, server_lifetime=900)
+Session(host, pages=None, pages_dir=None, display=True, network=True, bus=False, accessibility=False,
+        server_lifetime=900)
   .start()/.stop() or a with-block; .start_seconds; .url ("https://HOST"); .bus -> SessionBus or None
+  .accessibility -> AccessibilityBus or None
   .launch(argv, env=None, cwd=None, home=None) -> App  (home: an earlier App's, to share it)
   .environment(home, extra) -> dict
   .launch_window(argv, title, timeout=60, env=None, cwd=None) -> (App, Window)
@@ -28,6 +30,10 @@ Window: .id .title() .wm_name() .wm_class() .pid() .geometry() -> Geometry .is_v
   .property_text(name) -> str  .close()  .wait_drawn(timeout) -> Screenshot  .wait_gone(timeout)
 Screenshot: .width .height .rgb .crop(geometry) .colours() .is_blank() .save_png(path)
 SessionBus(folder): .start() .stop() .address .messages()
+AccessibilityBus(session_bus_address, display): .start() .stop() .address .messages()
+  .read_tree(pid) -> Node  .wait_for(pid, condition, timeout=30) -> Node (once condition(tree))
+Node: .role ("push button", "heading", "document web") .name .text .states .children
+  .walk() .find(role, name=None) .find_all(role, name=None) .focused() .outline()
 Namespace(hosts, ca_certificate): .command(argv) .popen(argv) .run(argv, input_bytes)
   .listen(addr, port)   make_test_pki(dir, hosts) -> TestPki(ca_certificate, server_...)
 Page(body, content_type, status, headers, cut_after, cut_when); a str page is HTML, bytes octet-stream
@@ -40,6 +46,7 @@ From the build's environment: program(variable) -> path, service_host() (NURT_SE
 Every failed step or expired wait raises HarnessError with what went wrong.
 """
 
+from .a11y import AccessibilityBus, Node
 from .bus import SessionBus
 from .configured import program, service_host
 from .display import Display, Geometry, Screenshot, SizeHints, Window
@@ -51,8 +58,8 @@ from .processes import (end_process_tree, open_descriptors, process_alive, proce
 from .server import Page, Report, Request, TestServer
 from .session import App, Session
 
-__all__ = ["App", "Display", "Geometry", "HarnessError", "Namespace", "Page", "Report",
-           "Request", "Screenshot", "Session", "SessionBus", "SizeHints", "TestServer", "Window",
+__all__ = ["AccessibilityBus", "App", "Display", "Geometry", "HarnessError", "Namespace", "Node", "Page",
+           "Report", "Request", "Screenshot", "Session", "SessionBus", "SizeHints", "TestServer", "Window",
            "end_process_tree", "make_test_pki", "open_descriptors", "process_alive",
            "process_children", "process_name", "process_tree", "program", "resident_kib",
            "runs_under_a_sanitizer", "service_host", "tree_pss"]

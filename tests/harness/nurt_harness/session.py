@@ -8,6 +8,7 @@ import time
 from pathlib import Path
 
 from ._proc import stop_process
+from .a11y import AccessibilityBus
 from .bus import SessionBus
 from .display import Display
 from .errors import HarnessError
@@ -80,18 +81,22 @@ class Session:
     network        False to run programs outside any namespace (no test server then)
     bus            True to give the launched programs a private session bus (Session.bus);
                    without it their bus address leads nowhere, so none is started for them
+    accessibility  True to run the accessibility bus on that session bus (Session.accessibility,
+                   an AccessibilityBus; implies bus=True), so that launched programs join it
     """
 
     def __init__(self, host="nurt.app", *, pages=None, pages_dir=None, display=True,
-                 network=True, bus=False, server_lifetime=900.0):
+                 network=True, bus=False, accessibility=False, server_lifetime=900.0):
         self.host = check_host_name(host)
         self._pages, self._pages_dir = pages, pages_dir
-        self._want_display, self._want_network, self._want_bus = display, network, bus
+        self._want_display, self._want_network = display, network
+        self._want_bus, self._want_accessibility = bus or accessibility, accessibility
         self._server_lifetime = server_lifetime
         self.display = None
         self.namespace = None
         self.server = None
         self.bus = None
+        self.accessibility = None
         self.start_seconds = None  # how long start() took
         self._dir = None
         self._apps = []
@@ -114,6 +119,9 @@ class Session:
                                          lifetime=self._server_lifetime).start()
             if self.display is not None:
                 self.display.wait_ready()
+            if self._want_accessibility:
+                self.accessibility = AccessibilityBus(
+                    self.bus.address, self.display.name if self.display is not None else None).start()
         except BaseException:
             self.stop()
             raise
@@ -125,6 +133,9 @@ class Session:
             app.stop()
             app._keep_output()
         self._apps.clear()
+        if self.accessibility is not None:
+            self.accessibility.stop()
+            self.accessibility = None
         if self.bus is not None:
             self.bus.stop()
             self.bus = None
@@ -177,6 +188,8 @@ class Session:
             # otherwise fills stderr with warnings the tests would have to sift.
             "NO_AT_BRIDGE": "1",
         })
+        if self.accessibility is not None:
+            del env["NO_AT_BRIDGE"]
         env.update(extra or {})
         return env
 
