@@ -94,7 +94,8 @@ class AccessibilityBus:
 
     def _env(self):
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WAYLAND_DISPLAY")}
+               if k not in ("DISPLAY", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WEBKIT_A11Y_BUS_ADDRESS",
+                             "WAYLAND_DISPLAY")}
         env["DBUS_SESSION_BUS_ADDRESS"] = self._session_bus
         if self._display is not None:
             env["DISPLAY"] = self._display
