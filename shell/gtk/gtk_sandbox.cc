@@ -11,6 +11,7 @@
 
 #include "runtime/stderr.h"
 #include "shell/gtk/native.h"
+#include "shell/web_process/bus_address.h"
 
 namespace nurt::shell::gtk {
 namespace {
@@ -31,7 +32,11 @@ void fence_web_context(BackendNative& native, WebKitWebContext* context) {
       sandbox.choice = sandbox_turned_off_by_user();
     } else {
       if (!sandbox.probe) sandbox.probe.emplace(SandboxProbe::start());
-      sandbox.choice = choose_sandbox(sandbox.probe->wait(SandboxProbe::kPatience));
+      const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+      sandbox.choice = choose_sandbox(sandbox.probe->wait(SandboxProbe::kPatience),
+                                      missing_socket_folder(bus != nullptr ? bus : "", [](const std::string& folder) {
+                                        return g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) != FALSE;
+                                      }));
     }
     sandbox.probe.reset();
     if (!sandbox.choice->standard_error.empty()) (void)runtime::write_stderr(sandbox.choice->standard_error);

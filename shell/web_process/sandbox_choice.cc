@@ -30,13 +30,15 @@ std::string probe_failure_reason(const ProbeOutcome& outcome) {
   return reason;
 }
 
-SandboxChoice choose_sandbox(const ProbeOutcome& outcome) {
-  if (outcome.runs()) return {};
+SandboxChoice choose_sandbox(const ProbeOutcome& outcome, const std::optional<std::string>& missing_bus_folder) {
+  if (outcome.runs() && !missing_bus_folder) return {};
   std::string who = "bubblewrap (" + std::string(kBubblewrap) + ")";
-  std::string reason = probe_failure_reason(outcome);
+  std::string reason = outcome.runs()
+                           ? "cannot give pages the session bus, whose folder " + *missing_bus_folder + " does not exist"
+                           : probe_failure_reason(outcome);
+  std::string clause = outcome.runs() ? reason : "cannot run here: it " + reason;
   return SandboxChoice{
-      false,
-      "sandbox: web pages run without the sandbox, because " + who + " cannot run here: it " + reason + "\n",
+      false, "sandbox: web pages run without the sandbox, because " + who + " " + clause + "\n",
       DialogMessage{"Pages Run Unfenced", "Web pages run without the sandbox",
                     "The sandbox that keeps web pages away from your files cannot run on this system, so a page "
                     "that breaks into the web engine could read them.\n\nThe sandbox program, " +

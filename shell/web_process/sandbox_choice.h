@@ -35,8 +35,10 @@ struct SandboxChoice {
   std::optional<DialogMessage> message;
 };
 
-// What the probe's outcome means for the sandbox.
-SandboxChoice choose_sandbox(const ProbeOutcome& outcome);
+// What the probe's outcome means for the sandbox, and the folder of the session bus's socket
+// when the address names one that does not exist (bus_address.h): the engine's sandbox cannot
+// start its bus proxy then.
+SandboxChoice choose_sandbox(const ProbeOutcome& outcome, const std::optional<std::string>& missing_bus_folder = {});
 // The user set kDisableSandboxVariable: no probe runs, and standard error says it.
 SandboxChoice sandbox_turned_off_by_user();
 

@@ -44,6 +44,23 @@ TEST(SandboxChoice, FencedOnlyWhenBubblewrapRan) {
   }
 }
 
+TEST(SandboxChoice, UnfencedWhereTheSessionBusFolderIsGone) {
+  SandboxChoice choice = choose_sandbox({Kind::ran, 0, ""}, std::string("/run/user/1000"));
+  EXPECT_FALSE(choice.fenced);
+  EXPECT_EQ(choice.standard_error,
+            "sandbox: web pages run without the sandbox, because bubblewrap (/usr/bin/bwrap) cannot give pages the "
+            "session bus, whose folder /run/user/1000 does not exist\n");
+  ASSERT_TRUE(choice.message);
+  EXPECT_TRUE(choice.message->secondary.ends_with(
+      "The sandbox program, bubblewrap (/usr/bin/bwrap), cannot give pages the session bus, whose folder "
+      "/run/user/1000 does not exist."))
+      << choice.message->secondary;
+  // A probe that failed is the reason given first.
+  EXPECT_EQ(choose_sandbox({Kind::exited, 1, ""}, std::string("/gone")).standard_error,
+            "sandbox: web pages run without the sandbox, because bubblewrap (/usr/bin/bwrap) cannot run here: it "
+            "ended with status 1\n");
+}
+
 TEST(SandboxChoice, TheEnginesVariableAsTheEngineReadsIt) {
   EXPECT_FALSE(turns_sandbox_off(nullptr));
   EXPECT_FALSE(turns_sandbox_off("0"));

@@ -83,6 +83,21 @@ class UnfencedTest(unittest.TestCase):
                                      "with status 1"], app.stderr())
             self.assertNotIn("readPIDFromPeer", app.stderr())
 
+    def test_a_session_bus_whose_folder_is_gone_leaves_the_page_unfenced_not_ended(self):
+        # An address left from a session that has ended: the engine's sandbox would end the
+        # program for want of the folder it binds for its bus proxy.
+        with Session(host=service_host(), pages={"/account": ACCOUNT}) as session:
+            gone = "/run/nurt-e2e-ended-session"
+            self.assertFalse(os.path.exists(gone))
+            app, window = session.launch_window([program("NURT_EXECUTABLE")], "NURT",
+                                                env={"DBUS_SESSION_BUS_ADDRESS": f"unix:path={gone}/bus"})
+            session.display.wait_for_window("Pages Run Unfenced", timeout=30)
+            self.assertEqual(session.server.wait_report(timeout=60).data, {"loaded": True})
+            self.assertEqual(app.close_and_wait(window), 0, app.stderr())
+            lines = [line for line in app.stderr().splitlines() if line.startswith(UNFENCED)]
+            self.assertEqual(lines, [UNFENCED + ", because bubblewrap (/usr/bin/bwrap) cannot give pages the session "
+                                     f"bus, whose folder {gone} does not exist"], app.stderr())
+
     def test_the_engine_s_variable_turns_the_sandbox_off_and_is_said(self):
         with Session(host=service_host(), pages={"/account": ACCOUNT}) as session:
             app, window = session.launch_window([program("NURT_EXECUTABLE")], "NURT",
