@@ -191,6 +191,10 @@ class WithoutABusTest(unittest.TestCase):
             print(f"\nwithout a bus: windows {windows}, pids {[w.pid() for w in windows]}, "
                   f"launches {first.pid} {second.pid}", file=sys.stderr)
             self.assertEqual(sorted(w.pid() for w in windows), sorted([first.pid, second.pid]))
+            # Both pages loaded before the closes: a close while a web process still starts
+            # races the engine's sandbox setting up its bus proxy.
+            s.server.wait_report(timeout=60)
+            s.server.wait_report(timeout=60)
             later = next(w for w in windows if w != window)
             statuses = [second.close_and_wait(later), first.close_and_wait(window)]
             print(f"exit statuses {statuses}", file=sys.stderr)
