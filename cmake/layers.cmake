@@ -61,10 +61,12 @@ nurt_layer(shell/downloads        USES shell/text shell/dialogs)
 nurt_layer(shell/keys)
 # What may leave the window for the desktop's browser.
 nurt_layer(shell/links            USES runtime shell/records)
+# Whether the engine's web processes run in the sandbox, and what the window says when one ends.
+nurt_layer(shell/web_process      USES shell/dialogs)
 nurt_layer(shell/app              USES runtime shell/context_record shell/bridge shell/backend shell/commands
                                   TESTS_USE shell/testing shell/bridge/testing)
 nurt_layer(shell/gtk              USES runtime shell/text shell/context_record shell/bridge shell/backend
-                                       shell/dialogs shell/downloads shell/keys shell/links shell/app
+                                       shell/dialogs shell/downloads shell/keys shell/links shell/web_process shell/app
                                   SYSTEM glib toolkit x11)
 # The build-time generators and their libraries.
 nurt_layer(tools                  USES runtime shell/text shell/assets)

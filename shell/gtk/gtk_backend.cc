@@ -57,12 +57,14 @@ Result<ObjectPtr<WebKitWebContext>> make_web_context(BackendNative& native, cons
     if (Status s = ensure_folder(folders.cache); !s) return std::move(s).error();
     manager = adopt(webkit_website_data_manager_new("base-data-directory", folders.data.c_str(), "base-cache-directory",
                                                     folders.cache.c_str(), nullptr));
+    if (Status kept = keep_cookies(manager.get(), folders.data); !kept) return std::move(kept).error();
   }
   if (d.proxy_url) {
     g_autoptr(WebKitNetworkProxySettings) proxy = webkit_network_proxy_settings_new(d.proxy_url->text().c_str(), nullptr);
     webkit_website_data_manager_set_network_proxy_settings(manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
   }
   ObjectPtr<WebKitWebContext> context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
+  fence_web_context(native, context.get());
   register_shell_schemes(native, context.get());
   ask_before_downloads(native, context.get());
   if (!d.incognito) native.contexts.emplace(key, context);
@@ -159,6 +161,9 @@ Status GtkBackend::open(BackendDelegate& delegate) {
 
 void GtkBackend::run() {
   BackendNative* native = native_.get();
+  // Only a process that goes on to show a window probes, and it does so while the window is
+  // built: a later launch that hands over has ended before this.
+  start_sandbox_probe(*native);
   // Highest priority, added before the loop runs: the first start comes before any event.
   g_idle_add_full(
       G_PRIORITY_HIGH,
@@ -256,6 +261,8 @@ Status GtkBackend::create_webview(const WebViewOptions& options) {
   window->webview_label = options.webview_label;
   window->zoom_hotkeys = d.zoom_hotkeys_enabled;
   attach_keys(*native_, *window);
+  watch_for_dead_page(*native_, *window, options.address);
+  tell_sandbox_choice(*native_, options.window_label);
   // A failed load shows the engine's own error page; the shell does not react to it.
   webkit_web_view_load_uri(view, options.address.c_str());
   return Ok{};

@@ -76,10 +76,10 @@ void go(WebKitWebView* view, bool back) {
 }
 
 void reload(NativeWindow& window, bool past_cache) {
-  if (window.keys.reload_instead) {
-    // A copy: the hook may clear itself as the notice goes.
-    std::function<void(bool)> hook = window.keys.reload_instead;
-    hook(past_cache);
+  // The engine forgot the address of a page whose process ended; the notice kept it, and a
+  // new process has nothing cached to get past.
+  if (dead_page_shown(window)) {
+    reload_page(window);
     return;
   }
   if (past_cache) {

@@ -8,8 +8,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <functional>
-
 #include "shell/keys/find_in_page.h"
 #include "shell/keys/key_table.h"
 
@@ -30,10 +28,6 @@ struct WindowKeys {
   FindBar find;
   // The Ctrl+wheel movement not yet a whole zoom step.
   WheelSteps wheel;
-  // Set while the notice of a dead page stands for the page, and cleared when it goes: the
-  // reload keys then load the notice's address again (true: past the cache) instead of the
-  // view's, which the engine forgot when its process ended.
-  std::function<void(bool past_cache)> reload_instead;
 };
 
 // Connects the key table and the mouse's side buttons to `window` and its web view, and puts

@@ -20,8 +20,20 @@
 #include "shell/gtk/gtk_keys.h"
 #include "shell/gtk/object_ptr.h"
 #include "shell/links/new_window_rule.h"
+#include "shell/web_process/sandbox_choice.h"
 
 namespace nurt::shell::gtk {
+
+// The notice a window shows in its view's place once the process of its page has ended
+// (gtk_dead_page.cc). Its widgets are owned by the window's content box.
+struct DeadPageNotice {
+  GtkWidget* box = nullptr;
+  GtkLabel* sentence = nullptr;
+  GtkLabel* address_label = nullptr;
+  GtkWidget* reload = nullptr;
+  // The address the view had, kept as pages load: the view's own is gone once its process is.
+  std::string address;
+};
 
 struct NativeWindow {
   std::string label;
@@ -34,6 +46,22 @@ struct NativeWindow {
   // The zoom keys of the key table count in this window (the description's zoomHotkeysEnabled).
   bool zoom_hotkeys = false;
   WindowKeys keys;
+  DeadPageNotice dead_page;
+};
+
+// Whether `window` shows the notice of a page whose process ended, in place of its view
+// (gtk_dead_page.cc). Keys go to the GtkWindow either way.
+bool dead_page_shown(const NativeWindow& window);
+// Loads the page again: the address the view had while the notice shows, the view's own
+// reload otherwise (gtk_dead_page.cc).
+void reload_page(NativeWindow& window);
+
+// What the web processes' sandbox needs to know (gtk_sandbox.cc): the probe that runs from the
+// backend's start until the first web context is made, and the choice made then, once per run.
+struct SandboxState {
+  std::optional<SandboxProbe> probe;
+  std::optional<SandboxChoice> choice;
+  bool message_shown = false;
 };
 
 // What launches of the user's browser (gtk_links.cc) share: cancelled when the backend goes,
@@ -74,6 +102,7 @@ struct BackendNative {
   // One web context per profile folder; ephemeral ones are never shared.
   std::map<std::string, ObjectPtr<WebKitWebContext>> contexts;
   NewWindowRule new_windows;
+  SandboxState sandbox;
   Launches launches;
   // The save and print dialogs and the messages that pages bring up (gtk_dialogs.h).
   PageDialogs dialogs;
@@ -123,6 +152,21 @@ void open_new_windows_in_browser(BackendNative& native, WebKitWebView* view);
 // Closes the local-asset jobs and waits for those still inside their delegate call
 // (gtk_schemes.cc). Main thread.
 void close_local_jobs(LocalJobs& jobs);
+
+// Starts the probe of the sandbox, unless the user turned the sandbox off (gtk_sandbox.cc).
+void start_sandbox_probe(BackendNative& native);
+// Turns the sandbox on for `context`, or leaves it off as the probe or the user decided; the
+// first call waits for the probe and says on standard error when pages run unfenced.
+void fence_web_context(BackendNative& native, WebKitWebContext* context);
+// Shows the message that pages run unfenced in window `window_label`, the first time only,
+// when the machine is the reason (gtk_sandbox.cc).
+void tell_sandbox_choice(BackendNative& native, std::string_view window_label);
+// Keeps the profile's cookies in a file of `data_folder`, made 0600 before the engine opens
+// it (gtk_profile.cc). Before the first request of any view of `manager`.
+Status keep_cookies(WebKitWebsiteDataManager* manager, const std::string& data_folder);
+// Packs the notice of a dead page beside `window`'s view, hidden, and shows it in the view's
+// place when the process of its page ends (gtk_dead_page.cc).
+void watch_for_dead_page(BackendNative& native, NativeWindow& window, const std::string& address);
 
 // Detaches the claim on the identifier from this state and drops it (gtk_instance.cc).
 void release_instance(BackendNative& native);

@@ -7,7 +7,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from nurt_harness import HarnessError, Page, process_children, process_name, program
+from nurt_harness import HarnessError, Page, process_name, process_tree, program
 
 PAGES = Path(__file__).parent / "pages"
 
@@ -58,11 +58,20 @@ def acl(command):
 
 
 def web_process(app_pid):
-    """The engine's web content process started by the program `app_pid`."""
-    found = [pid for pid in process_children(app_pid) if process_name(pid).startswith("WebKitWebProces")]
+    """The engine's web content process started by the program `app_pid`. In the sandbox it is
+    no child of the program's but of the bubblewrap that fences it."""
+    found = [pid for pid in process_tree(app_pid) if pid != app_pid and name_or_none(pid) == "WebKitWebProces"]
     if len(found) != 1:
         raise RuntimeError(f"expected one web process under {app_pid}, found {found}")
     return found[0]
+
+
+def name_or_none(pid):
+    """The process's command name, or None once it is gone."""
+    try:
+        return process_name(pid)
+    except OSError:
+        return None
 
 
 # The offline page as it is drawn: its background, and the colour of its one link.

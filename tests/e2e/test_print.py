@@ -100,8 +100,10 @@ class PrintPage:
 class PrintLoopTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # On a session bus, as on a desktop: the sandboxed web process's bus proxy warns without one.
         cls.session = Session(host=service_host(), pages={"/account": page("print.html"),
-                                                          "/step": Page(b'{"n": 0}', "application/json")}).start()
+                                                          "/step": Page(b'{"n": 0}', "application/json")},
+                              bus=True).start()
         try:
             cls.run_the_user()
         finally:
@@ -179,8 +181,10 @@ class PrintLoopTest(unittest.TestCase):
 class PrintToFileTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        # On a session bus, as on a desktop: the sandboxed web process's bus proxy warns without one.
         cls.session = Session(host=service_host(), pages={"/account": page("print.html"),
-                                                          "/step": Page(b'{"n": 0}', "application/json")}).start()
+                                                          "/step": Page(b'{"n": 0}', "application/json")},
+                              bus=True).start()
         cwd = tempfile.TemporaryDirectory()
         try:
             p = PrintPage(cls.session, cwd.name)

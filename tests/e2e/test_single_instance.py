@@ -2,6 +2,7 @@
 NURT that runs, which shows its window again, and ends at once without a window, a web
 process or anything in the profile. Without a bus every launch runs on its own."""
 
+import re
 import sys
 import time
 import unittest
@@ -43,6 +44,16 @@ def settled_listing(app, quiet=2.0, timeout=30.0):
         if time.monotonic() >= deadline:
             raise AssertionError(f"the profile still changes after {timeout} s")
         listing = again
+
+
+# The warning of the engine's session bus proxy in its sandbox when no bus answers.
+BUS_PROXY_WARNING = re.compile(r"^\*\* \(process:\d+\): WARNING \*\*: [0-9:.]+: Failed to connect to bus: "
+                               r"Could not connect: No such file or directory$")
+
+
+def without_bus_proxy_warning(stderr):
+    """`stderr` without blank lines and the bus proxy's one warning."""
+    return "\n".join(line for line in stderr.splitlines() if line and not BUS_PROXY_WARNING.match(line))
 
 
 def focused_window(session):
@@ -180,11 +191,18 @@ class WithoutABusTest(unittest.TestCase):
             print(f"\nwithout a bus: windows {windows}, pids {[w.pid() for w in windows]}, "
                   f"launches {first.pid} {second.pid}", file=sys.stderr)
             self.assertEqual(sorted(w.pid() for w in windows), sorted([first.pid, second.pid]))
+            # Both pages loaded before the closes: a close while a web process still starts
+            # races the engine's sandbox setting up its bus proxy.
+            s.server.wait_report(timeout=60)
+            s.server.wait_report(timeout=60)
             later = next(w for w in windows if w != window)
             statuses = [second.close_and_wait(later), first.close_and_wait(window)]
             print(f"exit statuses {statuses}", file=sys.stderr)
             self.assertEqual(statuses, [0, 0], (first.stderr(), second.stderr()))
-            self.assertEqual((first.stderr(), second.stderr()), ("", ""))
+            # Without a bus NURT says nothing; the sandbox's bus proxy of the engine may say once
+            # that it found no bus to connect to, which is all a bus-less session can show.
+            self.assertEqual((without_bus_proxy_warning(first.stderr()), without_bus_proxy_warning(second.stderr())),
+                             ("", ""))
 
 
 if __name__ == "__main__":

@@ -41,7 +41,8 @@ def fetch(host, request, context):
         response = connection.getresponse()
         return {"status": response.status, "body": response.read().decode(errors="replace"),
                 "content_type": response.getheader("Content-Type"),
-                "allow_origin": response.getheader("Access-Control-Allow-Origin")}
+                "allow_origin": response.getheader("Access-Control-Allow-Origin"),
+                "set_cookie": response.headers.get_all("Set-Cookie") or []}
     except (OSError, http.client.HTTPException) as error:
         return {"error": type(error).__name__, "detail": str(error)}
     finally:

@@ -30,6 +30,7 @@ class NamespaceTest(unittest.TestCase):
             "/account": "<!doctype html><title>Account</title>",
             "/teapot": Page(b"short and stout", "text/plain", 418, {"X-Kind": "pot"}),
             "/cut": Page(b"0123456789", "text/plain", cut_after=4),
+            "/cookies": Page(b"", "text/plain", headers={"Set-Cookie": ["a=1; Max-Age=60", "b=2"]}),
         }).start()
         print(f"\nharness start without display: {cls.session.start_seconds:.3f} s", file=sys.stderr)
 
@@ -62,6 +63,13 @@ class NamespaceTest(unittest.TestCase):
         self.assertEqual(delivered.data, {"nonce": nonce})
         self.assertEqual(delivered.origin, f"https://{HOST}")
         self.assertEqual(self.session.server.wait_request("/account", timeout=1).status, 200)
+
+    def test_a_header_of_many_values_and_the_cookies_a_client_sends(self):
+        result = self.client({"method": "GET", "path": "/cookies", "headers": {"Cookie": "a=1; b=2"}},
+                             {"method": "GET", "path": "/cookies?plain"})
+        self.assertEqual(result["responses"][0]["set_cookie"], ["a=1; Max-Age=60", "b=2"])
+        logged = [r for r in self.session.server.requests() if r.path.startswith("/cookies")]
+        self.assertEqual([(r.path, r.cookie) for r in logged[-2:]], [("/cookies", "a=1; b=2"), ("/cookies?plain", None)])
 
     def test_certificate_names_the_host_only(self):
         result = self.client({"method": "GET", "path": "/account", "connect": "127.0.0.1"})

@@ -94,7 +94,8 @@ class AccessibilityBus:
 
     def _env(self):
         env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WAYLAND_DISPLAY")}
+               if k not in ("DISPLAY", "AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE", "WEBKIT_A11Y_BUS_ADDRESS",
+                             "WAYLAND_DISPLAY")}
         env["DBUS_SESSION_BUS_ADDRESS"] = self._session_bus
         if self._display is not None:
             env["DISPLAY"] = self._display
@@ -182,6 +183,7 @@ class AccessibilityBus:
 _READER = r"""
 import json, sys
 import pyatspi
+from gi.repository import GLib
 
 pid, max_nodes, max_depth = (int(a) for a in sys.argv[1:4])
 STATES = {pyatspi.STATE_FOCUSED: "focused", pyatspi.STATE_FOCUSABLE: "focusable",
@@ -202,7 +204,16 @@ def read(acc, depth):
         pass
     state = acc.getState()
     node["states"] = [name for s, name in STATES.items() if state.contains(s)]
-    node["children"] = [read(c, depth + 1) for c in acc if c is not None]
+    node["children"] = []
+    for index in range(acc.childCount):
+        try:
+            child = acc.getChildAtIndex(index)
+            if child is not None:
+                node["children"].append(read(child, depth + 1))
+        except GLib.GError:
+            # An object of a process that has ended (a web process that crashed) is gone from
+            # the bus while its parent still counts it: there is nothing to read there.
+            pass
     return node
 
 desktop = pyatspi.Registry.getDesktop(0)

@@ -3,13 +3,14 @@
 It serves test pages and collects the reports that test pages POST back:
 
 - pages come from a dict {path: content} given by the test, where content is a str (sent
-  as HTML), bytes, or a Page with its own content type, status and headers; or from a
+  as HTML), bytes, or a Page with its own content type, status and headers (a list as a
+  header's value sends it once for each, as Set-Cookie needs); or from a
   directory, where "/account" is the file "account" or else "account.html" and nothing
   outside the directory is ever served;
 - POST /report with a JSON body (at most 1 MiB) queues a Report that the test takes with wait_report();
   it also accepts cross-origin reports (a page of the app's local origin reporting back),
   so it answers the CORS preflight for it;
-- every request is logged (method, path, Origin, status) for the test to look at;
+- every request is logged (method, path, Origin, status, Cookie) for the test to look at;
 - a Page with `cut_after` stands for a transfer cut short: its headers announce the whole body,
   only that many bytes of it are sent, and the connection is then dropped, once `cut_when`
   (a threading.Event) is set when the page has one.
@@ -80,6 +81,7 @@ class Request:
     status: int
     at: float             # time.monotonic() when answered
     cache_control: str | None = None  # the request's Cache-Control header, if any
+    cookie: str | None = None  # the Cookie header the client sent, if any
 
 
 class TestServer:
@@ -191,9 +193,9 @@ class TestServer:
                 return Page(file.read_bytes(), kind)
         return None
 
-    def _record(self, method, path, origin, status, cache_control=None):
+    def _record(self, method, path, origin, status, cache_control=None, cookie=None):
         with self._lock:
-            self._log.append(Request(method, path, origin, status, time.monotonic(), cache_control))
+            self._log.append(Request(method, path, origin, status, time.monotonic(), cache_control, cookie))
 
     def _deliver(self, report):
         self._reports.put(report)
@@ -334,11 +336,13 @@ def _handler_for(server):
             self.send_header("Content-Length", str(len(body)))
             self.send_header("Cache-Control", "no-store")
             for name, value in headers.items():
-                self.send_header(name, value)
+                # A list sends the header once for each value, as Set-Cookie needs.
+                for one in (value if isinstance(value, list) else [value]):
+                    self.send_header(name, one)
             self.end_headers()
             if send_body:
                 self.wfile.write(body if sent is None else body[:sent])
             server._record(self.command, self.path, self.headers.get("Origin"), status,
-                           self.headers.get("Cache-Control"))
+                           self.headers.get("Cache-Control"), self.headers.get("Cookie"))
 
     return Handler

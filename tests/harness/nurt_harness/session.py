@@ -185,11 +185,14 @@ class Session:
             "XDG_RUNTIME_DIR": str(runtime_dir),
             "GDK_BACKEND": "x11",
             # The accessibility bridge looks for a session bus that is not there and
-            # otherwise fills stderr with warnings the tests would have to sift.
+            # otherwise fills stderr with warnings the tests would have to sift. The engine's
+            # web process has a bridge of its own, and its variable says the same to it.
             "NO_AT_BRIDGE": "1",
+            "WEBKIT_A11Y_BUS_ADDRESS": "",
         })
         if self.accessibility is not None:
             del env["NO_AT_BRIDGE"]
+            del env["WEBKIT_A11Y_BUS_ADDRESS"]
         env.update(extra or {})
         return env
 
