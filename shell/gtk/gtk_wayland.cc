@@ -69,4 +69,8 @@ void report_wayland_display_loss(GdkDisplay* display) {
   g_source_unref(source);
 }
 
+void hand_over_activation_token(GdkDisplay* display, const char* token) {
+  if (is_wayland(display)) gdk_wayland_display_set_startup_notification_id(display, token);
+}
+
 }  // namespace nurt::shell::gtk

@@ -15,4 +15,8 @@ bool is_wayland(GdkDisplay* display);
 // of another kind.
 void report_wayland_display_loss(GdkDisplay* display);
 
+// Gives GDK a later launch's activation token (`token`, never empty): the next window it
+// presents on `display` asks the compositor for the focus with it.
+void hand_over_activation_token(GdkDisplay* display, const char* token);
+
 }  // namespace nurt::shell::gtk
