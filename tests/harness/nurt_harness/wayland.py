@@ -7,10 +7,10 @@ the session's folder. The harness itself stays root and reaches both through roo
 to any file: swaymsg, wtype and grim run as root against the user's sockets.
 
 - sway 1.7: the headless backend with no input devices, the pixman renderer and Xwayland
-  off; one output (1920 x 1080 logical at any scale). Windows of the app id `app.nurt` float,
-  so that they keep the size they ask for instead of filling a tile. `swaymsg -t get_tree`
+  off; one output (1920 x 1080 logical at any scale). The window titled NURT of the app id
+  `app.nurt` floats, so that it keeps the size it asks for instead of filling a tile. `swaymsg -t get_tree`
   reads windows, `swaymsg '[app_id=..] kill'` closes one as a user would, wtype types
-  (virtual keyboard), grim takes a screenshot (screencopy).
+  (virtual keyboard), grim takes a screenshot (screencopy). Its dialogs float by themselves.
 - weston 10: the headless backend with pixman. It offers no seat and no activation, and
   GTK draws its own title bar there. There is no way to look at its windows from outside:
   a test reads what a program asks of it with WAYLAND_DEBUG=client.
@@ -142,10 +142,10 @@ class Sway(Compositor):
         config = self._folder / "config"
         config.write_text("\n".join([
             "xwayland disable",
-            f"output HEADLESS-1 mode {width * self.scale}x{height * self.scale} scale {self.scale}",
+            f"output HEADLESS-1 mode {round(width * self.scale)}x{round(height * self.scale)} scale {self.scale}",
             # A launch's activation gives the focus; sway's default only marks the window urgent.
             "focus_on_window_activation focus",
-            'for_window [app_id="app.nurt"] floating enable',
+            'for_window [app_id="app.nurt" title="^NURT$"] floating enable',
             "",
         ]))
         return ["sway", "--config", str(config)]
@@ -210,9 +210,11 @@ class Sway(Compositor):
         """The compositor's close of the windows of `app_id`, as a user's close."""
         self.msg(f'[app_id="{app_id}"]', "kill")
 
-    def type_text(self, text):
-        """Types `text` into the focused window, as a keyboard would."""
-        self.tool("wtype", text)
+    def type_text(self, text, *keys):
+        """Types `text` into the focused window, as a keyboard would, then presses each of
+        `keys` (key names, e.g. "Return"). wtype's keyboard is new to the seat: a client
+        binds it and learns its keymap before the keys come."""
+        self.tool("wtype", "-s", "500", "-d", "10", text, *[a for key in keys for a in ("-k", key)])
 
     def screenshot(self):
         """The whole output as a Screenshot (grim), in physical pixels."""
@@ -224,8 +226,9 @@ class Weston(Compositor):
 
     def _argv(self):
         width, height = LOGICAL_SCREEN
+        # The headless output's size is given in logical pixels.
         return ["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-1",
-                f"--width={width * self.scale}", f"--height={height * self.scale}", f"--scale={self.scale}",
+                f"--width={width}", f"--height={height}", f"--scale={self.scale}",
                 "--idle-time=0", "--no-config"]
 
     def _ready(self):
@@ -263,7 +266,10 @@ class WaylandSession(Session):
 
     def environment(self, home, extra=None):
         wayland = {"WAYLAND_DISPLAY": self.compositor.name, "XDG_RUNTIME_DIR": str(self.compositor.runtime_dir),
-                   "GDK_BACKEND": "wayland"}
+                   "GDK_BACKEND": "wayland",
+                   # No settings service runs for the session: GTK's dialogs keep their
+                   # settings in memory instead of warning that they cannot reach it.
+                   "GSETTINGS_BACKEND": "memory"}
         return super().environment(home, {**wayland, **(extra or {})})
 
     def launch(self, argv, *, env=None, cwd=None, home=None):
