@@ -117,6 +117,7 @@ class SwayTest(unittest.TestCase):
         cls.shrunk = wait_kind(s.server, "resize", timeout=30)
         cls.shrunk_node = sway.wait_for_window(APP_ID)
 
+        # Each dialog goes with the compositor's close, a cancel.
         cls.dialogs = {}
         for n, action in enumerate(("download", "print"), start=1):
             s.server.set_page("/step", step_page(n, action))
@@ -125,7 +126,7 @@ class SwayTest(unittest.TestCase):
             cls.dialogs[action] = dialog
             sway.msg(f'[con_id={dialog["id"]}]', "kill")
             wait_for(lambda: len(sway.windows(APP_ID)) == 1, 30, f"the {action} dialog stayed")
-            # The close counts as a cancel, after which the page gets no dialog for a pause.
+            # After a cancel the page gets no dialog for a pause.
             time.sleep(DIALOG_PAUSE + 0.5)
 
         # A second launch while the first one's window is on another workspace, with a token
