@@ -4,13 +4,13 @@ sway refuses to run as root, so the compositor and every program launched on it 
 unprivileged user (`nobody`) through setpriv, which execs: a Popen is the program itself.
 That user gets a runtime folder (the compositor's socket is there) and a home of its own in
 the session's folder. The harness itself stays root and reaches both through root's access
-to any file: swaymsg, wtype and grim run as root against the user's sockets.
+to any file: swaymsg and grim run as root against the user's sockets.
 
 - sway 1.7: the headless backend with no input devices, the pixman renderer and Xwayland
   off; one output (1920 x 1080 logical at any scale). The window titled NURT of the app id
   `app.nurt` floats, so that it keeps the size it asks for instead of filling a tile. `swaymsg -t get_tree`
-  reads windows, `swaymsg '[app_id=..] kill'` closes one as a user would, wtype types
-  (virtual keyboard), grim takes a screenshot (screencopy). Its dialogs float by themselves.
+  reads windows, `swaymsg '[app_id=..] kill'` closes one as a user would, grim takes a
+  screenshot (screencopy). Its dialogs float by themselves.
 - weston 10: the headless backend with pixman. It offers no seat and no activation, and
   GTK draws its own title bar there. There is no way to look at its windows from outside:
   a test reads what a program asks of it with WAYLAND_DEBUG=client.
@@ -209,12 +209,6 @@ class Sway(Compositor):
     def close(self, app_id):
         """The compositor's close of the windows of `app_id`, as a user's close."""
         self.msg(f'[app_id="{app_id}"]', "kill")
-
-    def type_text(self, text, *keys):
-        """Types `text` into the focused window, as a keyboard would, then presses each of
-        `keys` (key names, e.g. "Return"). wtype's keyboard is new to the seat: a client
-        binds it and learns its keymap before the keys come."""
-        self.tool("wtype", "-s", "500", "-d", "10", text, *[a for key in keys for a in ("-k", key)])
 
     def screenshot(self):
         """The whole output as a Screenshot (grim), in physical pixels."""
