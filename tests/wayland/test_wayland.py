@@ -283,10 +283,12 @@ class WestonTest(unittest.TestCase):
 
     def test_nurt_prints_nothing_a_bare_gtk_window_does_not(self):
         def messages(stderr):
-            # Without the program's name, pid and time.
-            return {re.sub(r"^\(.*?\): |\d\d:\d\d:\d\d\.\d+: ", "", line) for line in own_lines(stderr)}
-        before_the_loss = self.plain_stderr.split("Error reading events")[0].split("\nthread 'main'")[0]
-        self.assertLessEqual(messages(before_the_loss), messages(self.bare_stderr))
+            # Up to the compositor's loss, which the web process may report first, and
+            # without the program's name, pid and time.
+            lines = own_lines(stderr.split("\nthread 'main'")[0])
+            return {re.sub(r"^\(.*?\): |\d\d:\d\d:\d\d\.\d+: ", "", line) for line in lines
+                    if "Error reading events from display" not in line}
+        self.assertLessEqual(messages(self.plain_stderr), messages(self.bare_stderr))
         self.assertNotIn("gdk_seat_get_pointer", self.plain_stderr)
 
     def test_the_compositor_s_loss_is_reported_and_ends_with_101(self):
