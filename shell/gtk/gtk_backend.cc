@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "shell/gtk/gtk_wayland.h"
 #include "shell/gtk/gtk_x11.h"
 #include "shell/gtk/native.h"
 
@@ -154,6 +155,7 @@ Status GtkBackend::open(BackendDelegate& delegate) {
   // letter raised.
   gdk_set_program_class(program_name_.c_str());
   report_display_loss(gdk_display_get_default());
+  report_wayland_display_loss(gdk_display_get_default());
   // GLib's main context wakes itself for its timeouts; the shell needs no wake-up thread.
   native_->loop.reset(g_main_loop_new(nullptr, FALSE));
   return Ok{};
@@ -195,6 +197,7 @@ Status GtkBackend::create_window(const WindowOptions& options) {
   native_->windows.push_back(std::move(record));
   raw->content = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
   gtk_container_add(GTK_CONTAINER(raw->window), GTK_WIDGET(raw->content));
+  hold_content_size(raw->window, raw->content, options.description);
   gtk_widget_show(GTK_WIDGET(raw->content));
 
   struct DestroyData {

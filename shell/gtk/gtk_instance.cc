@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "shell/gtk/gtk_wayland.h"
 #include "shell/gtk/native.h"
 
 namespace nurt::shell::gtk {
@@ -70,9 +71,18 @@ void present_windows(BackendNative& native, const std::string& startup_id) {
   // Held while they are raised: a follower of what that reports may close one.
   std::vector<ObjectPtr<GtkWindow>> windows;
   for (const auto& w : native.windows) windows.push_back(retain(w->window));
+  bool token_used = false;
   for (const ObjectPtr<GtkWindow>& window : windows) {
-    // Before the present, which maps the window with it.
-    if (!startup_id.empty()) gtk_window_set_startup_id(window.get(), startup_id.c_str());
+    // Before the present, which maps the window with it. On Wayland the present activates
+    // the window with the token, which is good for one activation: the first window's.
+    if (!startup_id.empty()) {
+      GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window.get()));
+      if (!is_wayland(display)) {
+        gtk_window_set_startup_id(window.get(), startup_id.c_str());
+      } else if (!std::exchange(token_used, true)) {
+        hand_over_activation_token(display, startup_id.c_str());
+      }
+    }
     gtk_window_present(window.get());
   }
 }

@@ -3,6 +3,7 @@
 // again, so they never hold state of their own that the core would have to read back.
 #include <memory>
 
+#include "shell/gtk/gtk_commands.h"
 #include "shell/gtk/native.h"
 
 namespace nurt::shell::gtk {
@@ -238,6 +239,10 @@ Status GtkBackend::popup_menu(std::string_view label, const MenuLayout& layout, 
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window));
   if (gdk == nullptr || !gtk_widget_get_mapped(GTK_WIDGET(w->window))) {
     return Error("WindowNotShown", "window " + std::string(label) + " is not on screen");
+  }
+  // Without a position the menu opens at the pointer, which a display without a seat lacks.
+  if (!position && pointer_of(gdk_window_get_display(gdk)) == nullptr) {
+    return Error("NoPointer", "the display has no pointer");
   }
   GtkWidget* menu = gtk_menu_new();
   Builder{*native_, w->label, nullptr}.fill(GTK_MENU_SHELL(menu), layout.items);

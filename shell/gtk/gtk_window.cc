@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/gtk/gtk_wayland.h"
 #include "shell/gtk/native.h"
 
 namespace nurt::shell::gtk {
@@ -63,7 +64,57 @@ void restrict_functions(GtkWindow* window, const WindowDescription& d) {
       GUINT_TO_POINTER(functions), nullptr, GConnectFlags(0));
 }
 
+// The largest size of the content, held by the window's geometry hints. Those are in terms of
+// the whole window: with decorations that the toolkit draws itself (a title bar, its shadow)
+// or a menu bar, the window is larger than its content by an amount known only once it is
+// laid out, so the hints follow each layout of the content.
+struct MaximumContent {
+  GtkWindow* window;
+  gint width;
+  gint height;
+  // What the window adds around the content, as the hints last had it.
+  gint extra_width = 0;
+  gint extra_height = 0;
+
+  void apply() const {
+    GdkGeometry geometry{};
+    geometry.max_width = width == G_MAXSHORT ? G_MAXSHORT : width + extra_width;
+    geometry.max_height = height == G_MAXSHORT ? G_MAXSHORT : height + extra_height;
+    gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MAX_SIZE);
+  }
+};
+
+void on_content_allocated(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  auto& maximum = *static_cast<MaximumContent*>(data);
+  gint extra_width = std::max(0, gtk_widget_get_allocated_width(GTK_WIDGET(maximum.window)) - allocation->width);
+  gint extra_height = std::max(0, gtk_widget_get_allocated_height(GTK_WIDGET(maximum.window)) - allocation->height);
+  // A maximised or full-screen window loses its shadow: the hints change with it, and the
+  // compositor disregards the maximum there anyway.
+  if (extra_width == maximum.extra_width && extra_height == maximum.extra_height) return;
+  maximum.extra_width = extra_width;
+  maximum.extra_height = extra_height;
+  maximum.apply();
+}
+
 }  // namespace
+
+void hold_content_size(GtkWindow* window, GtkBox* content, const WindowDescription& d) {
+  // The smallest size is the content's own request: the window's, decorations included,
+  // follows from it.
+  if (d.min_width || d.min_height) {
+    gtk_widget_set_size_request(GTK_WIDGET(content), d.min_width ? to_pixels(*d.min_width) : -1,
+                                d.min_height ? to_pixels(*d.min_height) : -1);
+  }
+  if (d.max_width || d.max_height) {
+    auto* maximum = new MaximumContent{window, d.max_width ? to_pixels(*d.max_width) : G_MAXSHORT,
+                                       d.max_height ? to_pixels(*d.max_height) : G_MAXSHORT};
+    // Before the first layout the window is taken to add nothing, as on a display whose
+    // window manager draws the frame.
+    maximum->apply();
+    g_signal_connect_data(content, "size-allocate", G_CALLBACK(on_content_allocated), maximum,
+                          [](gpointer data, GClosure*) { delete static_cast<MaximumContent*>(data); }, GConnectFlags(0));
+  }
+}
 
 Result<GtkWindow*> build_window(BackendNative& native, const WindowOptions& options) {
   const WindowDescription& d = options.description;
@@ -83,21 +134,9 @@ Result<GtkWindow*> build_window(BackendNative& native, const WindowOptions& opti
   if (d.prevent_overflow) clamp_to_workarea(*d.prevent_overflow, width, height);
   gtk_window_set_default_size(window, width, height);
 
-  GdkGeometry geometry{};
-  int hints = 0;
-  if (d.min_width || d.min_height) {
-    geometry.min_width = to_pixels(d.min_width.value_or(0));
-    geometry.min_height = to_pixels(d.min_height.value_or(0));
-    hints |= GDK_HINT_MIN_SIZE;
-  }
-  if (d.max_width || d.max_height) {
-    geometry.max_width = d.max_width ? to_pixels(*d.max_width) : G_MAXSHORT;
-    geometry.max_height = d.max_height ? to_pixels(*d.max_height) : G_MAXSHORT;
-    hints |= GDK_HINT_MAX_SIZE;
-  }
-  if (hints != 0) gtk_window_set_geometry_hints(window, nullptr, &geometry, GdkWindowHints(hints));
-
-  if (d.center) {
+  // A Wayland compositor places new windows itself, and GTK's centring would look for the
+  // pointer's monitor, on a display that may have no pointer at all.
+  if (d.center && !is_wayland(gtk_widget_get_display(GTK_WIDGET(window)))) {
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   } else if (d.x && d.y) {
     gtk_window_move(window, to_pixels(*d.x), to_pixels(*d.y));

@@ -24,23 +24,18 @@ void report(Watch& watch, const WindowEvent& event) {
   at_callback_boundary(native, [&] { native.delegate->on_window_event(watch.label, event); });
 }
 
+// Without the title bar and shadow the toolkit may draw around the window's child, as the
+// window queries answer it.
 PhysicalSize inner_size(GtkWindow* window, int scale) {
-  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
   int width = 0, height = 0;
-  if (gdk != nullptr) {
-    width = gdk_window_get_width(gdk);
-    height = gdk_window_get_height(gdk);
-  } else {
-    gtk_window_get_size(window, &width, &height);
-  }
+  gtk_window_get_size(window, &width, &height);
   return {static_cast<std::uint32_t>(std::max(width, 0) * scale), static_cast<std::uint32_t>(std::max(height, 0) * scale)};
 }
 
 gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
   auto& watch = *static_cast<Watch*>(data);
   int scale = gtk_widget_get_scale_factor(widget);
-  PhysicalSize size{static_cast<std::uint32_t>(std::max(event->width, 0) * scale),
-                    static_cast<std::uint32_t>(std::max(event->height, 0) * scale)};
+  PhysicalSize size = inner_size(GTK_WINDOW(widget), scale);
   // The frame's corner, as the moved event reports it; the client area's without a frame.
   GdkRectangle frame{event->x, event->y, event->width, event->height};
   if (GdkWindow* gdk = gtk_widget_get_window(widget)) gdk_window_get_frame_extents(gdk, &frame);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "shell/gtk/gtk_commands.h"
+#include "shell/gtk/gtk_wayland.h"
 #include "shell/gtk/native.h"
 
 namespace nurt::shell::gtk {
@@ -31,6 +32,39 @@ MonitorInfo describe(GdkDisplay* display, GdkMonitor* monitor) {
   return m;
 }
 
+// Whether the toolkit draws the window's decorations itself: its window then holds a title
+// bar and, around it all, a shadow that is no part of the window as the user sees it.
+bool client_side_decorated(GtkWindow* window) {
+  GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(window));
+  return gtk_style_context_has_class(style, "csd") || gtk_style_context_has_class(style, "solid-csd");
+}
+
+// The area of the window's own child (the content and any menu bar) within the window.
+GdkRectangle child_area(GtkWindow* window) {
+  GdkRectangle area{0, 0, 0, 0};
+  if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(window))) gtk_widget_get_allocation(child, &area);
+  return area;
+}
+
+// A window the toolkit decorates, as the user sees it: its child and the title bar above it,
+// without the shadow.
+GdkRectangle decorated_area(GtkWindow* window) {
+  GdkRectangle area = child_area(window);
+  gtk_container_forall(
+      GTK_CONTAINER(window),
+      [](GtkWidget* widget, gpointer data) {
+        if (!gtk_widget_get_visible(widget) ||
+            !gtk_style_context_has_class(gtk_widget_get_style_context(widget), GTK_STYLE_CLASS_TITLEBAR)) {
+          return;
+        }
+        GdkRectangle bar;
+        gtk_widget_get_allocation(widget, &bar);
+        gdk_rectangle_union(static_cast<GdkRectangle*>(data), &bar, static_cast<GdkRectangle*>(data));
+      },
+      &area);
+  return area;
+}
+
 }  // namespace
 
 std::optional<WindowState> GtkBackend::window_state(std::string_view label) const {
@@ -47,9 +81,22 @@ std::optional<WindowState> GtkBackend::window_state(std::string_view label) cons
     gdk_window_get_origin(gdk, &x, &y);
     GdkRectangle frame;
     gdk_window_get_frame_extents(gdk, &frame);
+    // The size without anything the toolkit draws around the child.
+    int width = 0, height = 0;
+    gtk_window_get_size(w->window, &width, &height);
+    if (client_side_decorated(w->window)) {
+      GdkRectangle child = child_area(w->window);
+      GdkRectangle decorated = decorated_area(w->window);
+      frame = {x + decorated.x, y + decorated.y, decorated.width, decorated.height};
+      x += child.x;
+      y += child.y;
+    }
+    // A Wayland client cannot learn where its windows are: the toolkit answers 0,0 for every
+    // window, and so does the shell, whatever the decorations.
+    if (is_wayland(gdk_window_get_display(gdk))) x = y = frame.x = frame.y = 0;
     s.inner_position = {physical(x, scale), physical(y, scale)};
     s.outer_position = {physical(frame.x, scale), physical(frame.y, scale)};
-    s.inner_size = {physical_size(gdk_window_get_width(gdk), scale), physical_size(gdk_window_get_height(gdk), scale)};
+    s.inner_size = {physical_size(width, scale), physical_size(height, scale)};
     s.outer_size = {physical_size(frame.width, scale), physical_size(frame.height, scale)};
     GdkWindowState state = gdk_window_get_state(gdk);
     s.fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
@@ -99,10 +146,14 @@ std::optional<MonitorInfo> GtkBackend::window_monitor(std::string_view label) co
   return describe(display, monitor);
 }
 
+GdkDevice* pointer_of(GdkDisplay* display) {
+  GdkSeat* seat = display != nullptr ? gdk_display_get_default_seat(display) : nullptr;
+  return seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+}
+
 std::optional<PhysicalPosition> GtkBackend::cursor_position() const {
   GdkDisplay* display = gdk_display_get_default();
-  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
-  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  GdkDevice* pointer = pointer_of(display);
   if (pointer == nullptr) return std::nullopt;
   int x = 0, y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
@@ -147,7 +198,10 @@ std::optional<WebViewGeometry> GtkBackend::webview_geometry(std::string_view lab
     GtkWidget* view = GTK_WIDGET(w->view);
     int scale = gtk_widget_get_scale_factor(view);
     int x = 0, y = 0;
-    gtk_widget_translate_coordinates(view, GTK_WIDGET(w->window), 0, 0, &x, &y);
+    // From the corner of the window's child: the same as the window's own corner, unless the
+    // toolkit draws a title bar and shadow around it.
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->window));
+    gtk_widget_translate_coordinates(view, child != nullptr ? child : GTK_WIDGET(w->window), 0, 0, &x, &y);
     GtkAllocation a;
     gtk_widget_get_allocation(view, &a);
     return WebViewGeometry{{physical(x, scale), physical(y, scale)},

@@ -173,5 +173,8 @@ void release_instance(BackendNative& native);
 
 // Builds the GtkWindow for `options` (gtk_window.cc). Errors for what cannot be honoured at all.
 Result<GtkWindow*> build_window(BackendNative& native, const WindowOptions& options);
+// Holds the content of `window` between the description's smallest and largest size,
+// whatever decorations or menu bar the window adds around it (gtk_window.cc).
+void hold_content_size(GtkWindow* window, GtkBox* content, const WindowDescription& d);
 
 }  // namespace nurt::shell::gtk

@@ -8,6 +8,7 @@ from pathlib import Path
 
 from ._proc import read_ready_line, stop_process
 from .errors import HarnessError
+from .users import as_user, give_to_user
 
 # The session bus's own rules, without the service folders of the standard configuration: a
 # name that nobody owns stays unowned, instead of starting the machine's dconf or
@@ -31,8 +32,9 @@ class SessionBus:
     """One dbus-daemon listening on a socket file in `folder` (reachable from inside the
     namespace, which shares the file system). start()/stop(); .address once started."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, user=None):
         self._folder = Path(folder)
+        self._user = user  # the daemon runs as this user: a bus takes only its own user's connections
         self._proc = None
         self._log = None
         self.address = None
@@ -41,13 +43,15 @@ class SessionBus:
         self._folder.mkdir(mode=0o700, parents=True, exist_ok=True)
         config = self._folder / "session.conf"
         config.write_text(_CONFIG.format(socket=self._folder / "socket"))
+        if self._user is not None:
+            give_to_user(self._folder, self._user)
         self._log = tempfile.TemporaryFile()
         read_end, write_end = os.pipe()
+        argv = ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile", f"--print-address={write_end}"]
         try:
             # The daemon writes its address once it accepts connections: no polling.
             self._proc = subprocess.Popen(
-                ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
-                 f"--print-address={write_end}"],
+                as_user(argv, self._user) if self._user is not None else argv,
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=self._log)
         except FileNotFoundError as missing:

@@ -202,13 +202,7 @@ class Session:
         ends whatever still runs."""
         index = len(self._apps)
         if home is None:
-            home = self._dir / f"home{index}"
-            home.mkdir()
-            # Only the print dialog's file printer: GTK's CUPS backend warns on standard error
-            # without a system bus, and no test prints on paper.
-            gtk_settings = home / ".config" / "gtk-3.0"
-            gtk_settings.mkdir(parents=True)
-            (gtk_settings / "settings.ini").write_text("[Settings]\ngtk-print-backends=file\n")
+            home = self._make_home(index)
         out_path, err_path = self._dir / f"app{index}.out", self._dir / f"app{index}.err"
         argv = [os.fspath(a) for a in argv]
         if self.namespace is not None:
@@ -220,6 +214,17 @@ class Session:
         app = App(proc, home, out_path, err_path)
         self._apps.append(app)
         return app
+
+    def _make_home(self, index):
+        """A fresh home folder for the program launched as number `index`."""
+        home = self._dir / f"home{index}"
+        home.mkdir()
+        # Only the print dialog's file printer: GTK's CUPS backend warns on standard error
+        # without a system bus, and no test prints on paper.
+        gtk_settings = home / ".config" / "gtk-3.0"
+        gtk_settings.mkdir(parents=True)
+        (gtk_settings / "settings.ini").write_text("[Settings]\ngtk-print-backends=file\n")
+        return home
 
     def launch_window(self, argv, title, *, timeout=60.0, env=None, cwd=None):
         """Starts argv as launch() does and waits up to `timeout` seconds for a top-level
