@@ -79,6 +79,7 @@ class Request:
     origin: str | None
     status: int
     at: float             # time.monotonic() when answered
+    received: float | None = None  # time.monotonic() when its request line was read
 
 
 class TestServer:
@@ -190,9 +191,9 @@ class TestServer:
                 return Page(file.read_bytes(), kind)
         return None
 
-    def _record(self, method, path, origin, status):
+    def _record(self, method, path, origin, status, received=None):
         with self._lock:
-            self._log.append(Request(method, path, origin, status, time.monotonic()))
+            self._log.append(Request(method, path, origin, status, time.monotonic(), received))
 
     def _deliver(self, report):
         self._reports.put(report)
@@ -245,6 +246,10 @@ def _handler_for(server):
 
         def log_message(self, format, *args):
             pass  # the request log is the record; stderr stays for the program under test
+
+        def parse_request(self):
+            self.received_at = time.monotonic()
+            return super().parse_request()
 
         def do_GET(self):
             self._answer_page(send_body=True)
@@ -337,6 +342,7 @@ def _handler_for(server):
             self.end_headers()
             if send_body:
                 self.wfile.write(body if sent is None else body[:sent])
-            server._record(self.command, self.path, self.headers.get("Origin"), status)
+            server._record(self.command, self.path, self.headers.get("Origin"), status,
+                           getattr(self, "received_at", None))
 
     return Handler
