@@ -114,7 +114,11 @@ void call_once(World& world, std::string_view window, std::string_view line) {
   const nurt::shell::CommandHandler* handler = group->find(name.substr(bar + 1));
   if (handler == nullptr) return;
   // Through the bridge's own parser, so that the payload has passed its limits as in a run.
-  auto request = nurt::shell::parse_bridge_request("{\"cmd\":\"x\",\"payload\":" + std::string(payload_text) + "}");
+  constexpr std::string_view kHead = "{\"cmd\":\"x\",\"payload\":";
+  std::string body;
+  body.reserve(kHead.size() + payload_text.size() + 1);
+  body.append(kHead).append(payload_text).push_back('}');
+  auto request = nurt::shell::parse_bridge_request(body);
   if (!request) return;
 
   const nurt::shell::PageOrigin origin = nurt::shell::PageOrigin::local();
