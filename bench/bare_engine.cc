@@ -16,6 +16,7 @@
 #include <libsoup/soup.h>
 #include <glib/gstdio.h>
 #include <webkit2/webkit2.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstring>
@@ -141,15 +142,25 @@ bool has_render_node() {
   return found;
 }
 
+// Seconds on CLOCK_MONOTONIC, the clock of the bench's other records (the window watch, the
+// test server), so that its profile lines these steps up with theirs.
+double monotonic_s() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const double main_s = monotonic_s();
   Options options;
   if (!parse(argc, argv, options)) {
     std::fprintf(stderr, "usage: bare_engine [--settings engine|nurt] [--acceleration never|always] [--echo] URL\n");
     return 2;
   }
   gtk_init(nullptr, nullptr);
+  const double toolkit_s = monotonic_s();
 
   // The window is shown before the engine is set up, as the shell does, so that the time to
   // the map is the toolkit's alone.
@@ -159,6 +170,7 @@ int main(int argc, char** argv) {
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show(window);
+  const double shown_s = monotonic_s();
 
   WebKitWebContext* context = options.nurt_settings || options.echo ? nurt_context() : webkit_web_context_get_default();
   if (options.echo) {
@@ -189,7 +201,10 @@ int main(int argc, char** argv) {
   g_object_unref(settings);
   gtk_container_add(GTK_CONTAINER(window), view);
   gtk_widget_show(view);
+  const double view_s = monotonic_s();
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), options.url);
+  std::fprintf(stderr, "bench-steps: main_s=%.6f toolkit_s=%.6f window_shown_s=%.6f view_s=%.6f load_s=%.6f\n", main_s,
+               toolkit_s, shown_s, view_s, monotonic_s());
   gtk_main();
   return 0;
 }

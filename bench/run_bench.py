@@ -6,9 +6,11 @@ Benchmarks. Started by scripts/bench, which builds the programs first.
 
 Everything runs under the end-to-end harness: Xvfb on a display of its own, the pages served
 over HTTPS from the test server inside a private network namespace, so no traffic leaves the
-machine. Each round starts every program once on each page, in an order that turns by one
-program each round; a figure's ratio is the median of its ratios to the bare engine of the
-same round.
+machine. Each round starts every program twice on each page, in an order that turns by one
+program each round: cold, on a fresh home folder and so a fresh profile, then warm, on the same
+profile once the first process has ended. The machine's page cache stays as it is (nothing here
+drops caches). A figure's ratio is the median of its ratios to the bare engine of the same round
+and the same kind of start.
 """
 
 import argparse
@@ -93,14 +95,27 @@ class Bench:
             argv.append(f"--user-data-dir={home / 'chromium-profile'}")
         return argv
 
-    def run(self, program, *, settle=True):
-        """One start of `program`: map and first paint (ms from exec), PSS a while after."""
-        home = self.fresh_home()
-        argv = self.argv_for(program, home)
+    def run(self, program, *, settle=True, home=None, trace=False):
+        """One start of `program`: map and first paint (ms from exec), PSS a while after. On a
+        fresh home unless `home` is given: the home of an earlier start, whose process has ended.
+        With `trace`, under strace, and the steps of the start from exec are added (see profile)."""
+        fresh = home is None
+        if fresh:
+            home = self.fresh_home()
+            argv = self.argv_for(program, home)
+        else:
+            argv = self.warm_argv(program, home)
+        trace_path = home / ("strace.txt" if fresh else "strace-warm.txt")
+        if trace:
+            # Only the traced calls stop the program (seccomp), so the rest of it runs at speed.
+            argv = ["strace", "-f", "-ttt", "--seccomp-bpf", "-e", "trace=execve,clone,clone3", "-o", str(trace_path)] + argv
+            self.session.server.take_reports()
+            # strace writes the wall clock; the other records are on CLOCK_MONOTONIC.
+            wall_minus_monotonic = time.time() - time.monotonic()
         env = self.session.environment(home)
         watch = [str(self.build / "bench" / "window_watch"), "--timeout", str(LAUNCH_TIMEOUT_S),
                  "--skip-top", str(SKIP_TOP), "--"] + self.session.namespace.command(argv)
-        log_path = home / "output.log"
+        log_path = home / ("output.log" if fresh else "output-warm.log")
         with open(log_path, "wb") as log:
             watcher = subprocess.Popen(watch, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=log)
             try:
@@ -125,11 +140,69 @@ class Bench:
                 result["processes"] = [{"pid": p, "name": n, "pss_kib": k} for p, n, k in parts]
             if program.timing:
                 result.update(self.timing_line(log_path))
+            if trace:
+                result["steps"] = self.steps(program, seen, log_path, trace_path, wall_minus_monotonic)
             result["closed"] = self.close(pid, seen["window"])
+            result["home"] = str(home)
             return result
         finally:
             if pid is not None:
                 end_process_tree(pid)
+
+    def steps(self, program, seen, log_path, trace_path, wall_minus_monotonic):
+        """The steps of one start in ms from the program's exec, by name."""
+        try:
+            report = self.session.server.wait_report(timeout=15).data
+        except HarnessError:
+            report = {}
+        timing = report.get("profile", {}) if isinstance(report, dict) else {}
+        processes = read_trace(trace_path)
+        if not processes:
+            raise HarnessError(f"{program.label}: strace recorded no exec in {trace_path}")
+        exec_s = processes[0][0] - wall_minus_monotonic
+        steps = {}
+
+        def at(name, monotonic_s):
+            if monotonic_s is not None and name not in steps:
+                steps[name] = (monotonic_s - exec_s) * 1000
+
+        for wall_s, name in processes[1:]:
+            at(f"exec {name}", wall_s - wall_minus_monotonic)
+        log = log_path.read_text(errors="replace")
+        for prefix in ("bench-steps:", "bench-timing:"):
+            match = re.search(re.escape(prefix) + r" (.*)", log)
+            if match:
+                for key, value in (item.split("=") for item in match.group(1).split()):
+                    if key.endswith("_s"):
+                        at(PROGRAM_STEPS.get(key, key), float(value))
+        for request in self.session.server.requests():
+            if request.received is None or request.received < exec_s or request.path == "/report":
+                continue
+            at(f"server: {request.method} {request.path} received", request.received)
+            at(f"server: {request.method} {request.path} answered", request.at)
+        origin = timing.get("time_origin")
+        if origin is not None:
+            def page(name, ms):
+                if ms:
+                    at(name, (origin + ms) / 1000 - wall_minus_monotonic)
+            for entry in timing.get("navigation", [])[:1]:
+                for key in NAVIGATION_STEPS:
+                    page(f"page: {key}", entry.get(key))
+            for entry in timing.get("resource", []):
+                name = entry.get("name", "").split("/")[-1]
+                page(f"page: {name} requested", entry.get("requestStart"))
+                page(f"page: {name} received", entry.get("responseEnd"))
+            for entry in timing.get("paint", []):
+                page(f"page: {entry.get('name')}", entry.get("startTime"))
+        at("window mapped (watch)", seen["started_s"] + seen["mapped_ms"] / 1000)
+        at("first paint (watch)", seen["started_s"] + seen["painted_ms"] / 1000)
+        return steps
+
+    def warm_argv(self, program, home):
+        argv = list(program.argv)
+        if program.chromium:
+            argv.append(f"--user-data-dir={home / 'chromium-profile'}")
+        return argv
 
     def timing_line(self, log_path):
         deadline = time.monotonic() + 10
@@ -154,8 +227,107 @@ class Bench:
         return False
 
 
+STARTS = ("cold", "warm")
+
+# ---- the profile -----------------------------------------------------------------------------
+
+# What the programs write of their own steps (CLOCK_MONOTONIC seconds), by the step's name.
+PROGRAM_STEPS = {
+    "main_s": "main", "toolkit_s": "display and toolkit set up", "window_shown_s": "window built and shown",
+    "view_s": "web view built", "load_s": "load asked",
+    "context_s": "context made (its thread joined)", "loop_s": "loop's first event (display, toolkit, engine up)",
+    "first_start_s": "first start done (window, web view, load asked)",
+}
+NAVIGATION_STEPS = ("requestStart", "responseStart", "responseEnd", "domInteractive", "domContentLoadedEventEnd",
+                    "loadEventEnd")
+# Added to each page in the profile only: after the load, the page's Navigation, Resource and
+# Paint Timing go to the test server, whose report the bench reads.
+PROFILE_SCRIPT = """<script>
+addEventListener("load", () => setTimeout(() => {
+  const entries = type => performance.getEntriesByType(type).map(e => e.toJSON());
+  fetch("/report", {method: "POST", headers: {"Content-Type": "application/json"},
+                    body: JSON.stringify({profile: {time_origin: performance.timeOrigin, navigation: entries("navigation"),
+                                                    resource: entries("resource"), paint: entries("paint")}})});
+}, 0));
+</script>"""
+ENGINE_PROCESSES = ("WebKitNetworkProcess", "WebKitWebProcess", "WebKitGPUProcess", "bwrap", "xdg-dbus-proxy")
+
+
+def read_trace(path):
+    """(wall-clock s, name) of each exec strace saw, the program's own first; the engine's
+    processes and chromium's by their kind, the rest by their file name."""
+    found = []
+    for line in path.read_text(errors="replace").splitlines():
+        match = re.match(r"\d+\s+(\d+\.\d+) execve\(\"([^\"]*)\", \[(.*?)\]", line)
+        if not match or line.rstrip().endswith("= -1 ENOENT (No such file or directory)"):
+            continue
+        wall_s, path_text, args = float(match.group(1)), match.group(2), match.group(3)
+        name = os.path.basename(path_text)
+        kind = re.search(r"--type=([a-z-]+)", args)
+        if kind:
+            name = f"{name} --type={kind.group(1)}"
+        found.append((wall_s, name))
+    return found
+
+
+def with_profile_script(files):
+    out = {}
+    for path, content in files.items():
+        if isinstance(content, str):
+            content = content.replace("</body>", PROFILE_SCRIPT + "</body>") if "</body>" in content \
+                else content + PROFILE_SCRIPT
+        out[path] = content
+    return out
+
+
+def profile(bench, programs, pages, runs, log):
+    """Each program cold and warm on each page under strace, `runs` rounds: the steps of each
+    start in ms from exec, medians over the rounds, by "page, start", then program, then step."""
+    results = {f"{page}, {start}": {p.key: [] for p in programs} for page in pages for start in STARTS}
+    for round_index in range(runs):
+        turn = round_index % len(programs)
+        order = programs[turn:] + programs[:turn]
+        for page, files in pages.items():
+            for path, content in with_profile_script(files).items():
+                bench.session.server.set_page(path, content)
+            for program in order:
+                home = None
+                for start in STARTS:
+                    result = bench.run(program, settle=False, home=home, trace=True)
+                    home = Path(result["home"])
+                    results[f"{page}, {start}"][program.key].append(result["steps"])
+                    log(f"  profile round {round_index + 1}/{runs} {page:8} {start} {program.label:34}"
+                        f" {len(result['steps'])} steps, first paint {result['steps']['first paint (watch)']:7.1f} ms")
+    table = {}
+    for where, by_program in results.items():
+        table[where] = {}
+        for key, starts in by_program.items():
+            names = {name for steps in starts for name in steps}
+            table[where][key] = {name: median([steps[name] for steps in starts if name in steps]) for name in names}
+    return table
+
+
+def profile_table(table, programs, runs):
+    out = [f"", f"NURT desktop profile — {runs} rounds; each step in ms from the program's exec (median over rounds;"
+           " strace for the execs, the test server's clock for requests, the page's Navigation, Resource and Paint"
+           " Timing, the window watch for map and first paint)"]
+    for where, by_program in table.items():
+        out.append("")
+        out.append(f"page: {where}")
+        out.append(f"  {'step':58}" + "".join(f" {p.label[:22]:>22}" for p in programs))
+        names = {name for steps in by_program.values() for name in steps}
+        def when(name):
+            return min(v for steps in by_program.values() for n, v in steps.items() if n == name)
+        for name in sorted(names, key=when):
+            cells = "".join(f" {by_program[p.key][name]:22.1f}" if name in by_program[p.key] else f" {'-':>22}"
+                            for p in programs)
+            out.append(f"  {name[:58]:58}" + cells)
+    return out
+
+
 def whole_process(bench, programs, pages, runs, log):
-    results = {page: {p.key: [] for p in programs} for page in pages}
+    """Figures by "page, start" (start: cold or warm), then by program, one entry per round."""
+    results = {f"{page}, {start}": {p.key: [] for p in programs} for page in pages for start in STARTS}
     for round_index in range(runs):
         turn = round_index % len(programs)
         order = programs[turn:] + programs[:turn]
@@ -163,13 +335,16 @@ def whole_process(bench, programs, pages, runs, log):
             for path, content in files.items():
                 bench.session.server.set_page(path, content)
             for program in order:
-                began = time.monotonic()
-                result = bench.run(program, settle=not program.timing)
-                results[page][program.key].append(result)
-                log(f"  round {round_index + 1}/{runs} {page:8} {program.label:34} mapped {result['mapped_ms']:7.1f} ms"
-                    f"  painted {result['painted_ms']:7.1f} ms"
-                    + (f"  PSS {result['pss_kib'] / 1024:6.1f} MiB" if "pss_kib" in result else "")
-                    + f"  ({time.monotonic() - began:.1f} s)")
+                home = None
+                for start in STARTS:
+                    began = time.monotonic()
+                    result = bench.run(program, settle=not program.timing, home=home)
+                    home = Path(result["home"])
+                    results[f"{page}, {start}"][program.key].append(result)
+                    log(f"  round {round_index + 1}/{runs} {page:8} {start} {program.label:34}"
+                        f" mapped {result['mapped_ms']:7.1f} ms  painted {result['painted_ms']:7.1f} ms"
+                        + (f"  PSS {result['pss_kib'] / 1024:6.1f} MiB" if "pss_kib" in result else "")
+                        + f"  ({time.monotonic() - began:.1f} s)")
     return results
 
 
@@ -339,10 +514,11 @@ def targets(whole, summary, bridge_results, google):
 
     def add(what, value, limit, higher_is_better=False):
         if value is None:
-            checks.append({"target": what, "value": None, "limit": limit, "met": False})
+            checks.append({"target": what, "value": None, "limit": limit, "met": False,
+                           "higher_is_better": higher_is_better})
             return
         met = value >= limit if higher_is_better else value <= limit
-        checks.append({"target": what, "value": value, "limit": limit, "met": met})
+        checks.append({"target": what, "value": value, "limit": limit, "met": met, "higher_is_better": higher_is_better})
 
     for page in summary:
         add(f"{page}: window mapped, NURT / bare engine", paired_versus(whole, page, "nurt", "bare_nurt", "mapped_ms"), 1.05)
@@ -359,7 +535,10 @@ def targets(whole, summary, bridge_results, google):
         paired_ratio([r["serial_median_ms"] for r in nurt], [r["serial_median_ms"] for r in bare]), 1.2)
     add("bridge: serial round trip (mean), NURT / bare echo",
         paired_ratio([r["serial_mean_ms"] for r in nurt], [r["serial_mean_ms"] for r in bare]), 1.2)
-    add("bridge: calls/s with 3,000 in flight, NURT", median([r["calls_per_s"] for r in nurt]), 20000, higher_is_better=True)
+    # Calls in flight are bounded by the engine's own scheme road, which varies by machine:
+    # the mirror of the serial targets, as a share of the bare echo's rate in the same rounds.
+    add("bridge: calls/s with 3,000 in flight, NURT / bare echo",
+        paired_ratio([r["calls_per_s"] for r in nurt], [r["calls_per_s"] for r in bare]), 0.85, higher_is_better=True)
     creation = [row for row in google if row["benchmark"] == "BM_CreateApplicationContext"]
     add("context creation, µs (in process, real time)", creation[0]["median_us"] if creation else None, 100)
     return checks
@@ -372,6 +551,9 @@ def main():
     parser.add_argument("--bridge-runs", type=int, default=5)
     parser.add_argument("--out", type=Path, default=HERE / "results.json")
     parser.add_argument("--skip-google", action="store_true", help="leave out the in-process benchmarks")
+    parser.add_argument("--profile", action="store_true",
+                        help="instead of the benchmarks: the steps of each start from exec, for NURT, the bare engine"
+                             " with NURT's settings and chromium --app, cold and warm, --runs rounds (strace)")
     args = parser.parse_args()
     if not 1 <= args.runs <= 100 or not 1 <= args.bridge_runs <= 100:
         parser.error("--runs and --bridge-runs take 1 to 100")
@@ -385,7 +567,7 @@ def main():
     began = time.monotonic()
     load_before = os.getloadavg()
     google = []
-    if not args.skip_google:
+    if not args.skip_google and not args.profile:
         log("in-process benchmarks")
         google = google_benchmarks(build, log)
 
@@ -406,7 +588,19 @@ def main():
                     "/account.css": Page((HERE / "pages" / "account.css").read_bytes(), "text/css; charset=utf-8"),
                     "/account.js": Page((HERE / "pages" / "account.js").read_bytes(), "text/javascript; charset=utf-8")},
     }
-    lifetime = 60 + args.runs * 200 + args.bridge_runs * 200
+    lifetime = 60 + args.runs * 400 + args.bridge_runs * 200
+    if args.profile:
+        chosen = [p for key in ("bare_nurt", "nurt_timed", "chromium") for p in programs if p.key == key]
+        with Session(host=host, pages={}, server_lifetime=lifetime) as session, \
+                tempfile.TemporaryDirectory(prefix="nurt-profile-") as homes:
+            log(f"profile, {args.runs} rounds (display {session.display.name})")
+            steps = profile(Bench(session, build, Path(homes), log), chosen, pages, args.runs, log)
+        print("\n".join(profile_table(steps, chosen, args.runs)))
+        out = args.out.with_name("profile.json")
+        out.write_text(json.dumps({"host": host, "runs": args.runs, "profile": steps,
+                                   "programs": {p.key: {"label": p.label, "argv": p.argv} for p in chosen}}, indent=1))
+        print(f"\n{time.monotonic() - began:.0f} s; results in {out}")
+        return
     with Session(host=host, pages={}, server_lifetime=lifetime) as session, \
             tempfile.TemporaryDirectory(prefix="nurt-bench-") as homes:
         log(f"whole processes, {args.runs} rounds (display {session.display.name})")
@@ -421,7 +615,7 @@ def main():
     lines.append("targets")
     for c in checks:
         value = "-" if c["value"] is None else f"{c['value']:,.3f}" if c["value"] < 1000 else f"{c['value']:,.0f}"
-        sign = "≥" if "calls/s" in c["target"] else "≤"
+        sign = "≥" if c["higher_is_better"] else "≤"
         lines.append(f"  {'met   ' if c['met'] else 'MISSED'} {c['target']:58} {value:>10}  (target {sign} {c['limit']:,})")
     one_shot = [row for row in google if row["benchmark"] == "BM_BareOneShot"]
     if one_shot:

@@ -5,7 +5,8 @@
 //   window_watch [--timeout SECONDS] [--skip-top PIXELS] -- PROGRAM ARGS...
 //
 // Prints "pid N" once the program is started, then one JSON line:
-//   {"mapped_ms": 41.2, "painted_ms": 388.0, "window": 2097156, "x": 360, "y": 130, "width": 1200, "height": 820}
+//   {"mapped_ms": 41.2, "painted_ms": 388.0, "started_s": 5123.456789, "window": 2097156, "x": 360, "y": 130,
+//    "width": 1200, "height": 820}
 // and exits 0; or {"error": "..."} and exits 1. The program is started in a session of its own
 // and keeps running: ending it is the caller's business. Its standard output and error both go
 // to this program's standard error. --skip-top leaves out the top rows of
@@ -204,8 +205,10 @@ int main(int argc, char** argv) {
     usleep(1000);
   }
 
-  std::printf("{\"mapped_ms\": %.3f, \"painted_ms\": %.3f, \"window\": %lu, \"x\": %d, \"y\": %d, \"width\": %d, \"height\": %d}\n",
-              mapped - start, painted - start, window, rect.x, rect.y, rect.width, rect.height);
+  // started_s: the fork on CLOCK_MONOTONIC, to line these figures up with other records.
+  std::printf("{\"mapped_ms\": %.3f, \"painted_ms\": %.3f, \"started_s\": %.6f, \"window\": %lu, \"x\": %d, \"y\": %d,"
+              " \"width\": %d, \"height\": %d}\n",
+              mapped - start, painted - start, start / 1e3, window, rect.x, rect.y, rect.width, rect.height);
   std::fflush(stdout);
   XCloseDisplay(display);
   return 0;

@@ -81,7 +81,8 @@ nurt_layer(src                    USES runtime shell/assets shell/context_record
 nurt_layer(icons                  USES tools TESTS_USE shell/records context)
 nurt_layer(tests                  USES runtime shell/links shell/app shell/gtk shell/testing context src)
 nurt_layer(fuzz                   USES runtime shell/records shell/permissions shell/assets shell/assets/testing
-                                       shell/bridge shell/downloads shell/links shell/app shell/testing context
+                                       shell/bridge shell/commands shell/downloads shell/links shell/app shell/testing
+                                       context
                                   SYSTEM glib)
 nurt_layer(bench                  USES runtime shell/app shell/gtk shell/testing tools context src bench/pages
                                   SYSTEM glib)

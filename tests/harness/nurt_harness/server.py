@@ -82,6 +82,7 @@ class Request:
     at: float             # time.monotonic() when answered
     cache_control: str | None = None  # the request's Cache-Control header, if any
     cookie: str | None = None  # the Cookie header the client sent, if any
+    received: float | None = None  # time.monotonic() when its request line was read
 
 
 class TestServer:
@@ -193,9 +194,9 @@ class TestServer:
                 return Page(file.read_bytes(), kind)
         return None
 
-    def _record(self, method, path, origin, status, cache_control=None, cookie=None):
+    def _record(self, method, path, origin, status, cache_control=None, cookie=None, received=None):
         with self._lock:
-            self._log.append(Request(method, path, origin, status, time.monotonic(), cache_control, cookie))
+            self._log.append(Request(method, path, origin, status, time.monotonic(), cache_control, cookie, received))
 
     def _deliver(self, report):
         self._reports.put(report)
@@ -248,6 +249,10 @@ def _handler_for(server):
 
         def log_message(self, format, *args):
             pass  # the request log is the record; stderr stays for the program under test
+
+        def parse_request(self):
+            self.received_at = time.monotonic()
+            return super().parse_request()
 
         def do_GET(self):
             self._answer_page(send_body=True)
@@ -343,6 +348,7 @@ def _handler_for(server):
             if send_body:
                 self.wfile.write(body if sent is None else body[:sent])
             server._record(self.command, self.path, self.headers.get("Origin"), status,
-                           self.headers.get("Cache-Control"), self.headers.get("Cookie"))
+                           self.headers.get("Cache-Control"), self.headers.get("Cookie"),
+                           getattr(self, "received_at", None))
 
     return Handler
