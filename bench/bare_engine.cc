@@ -1,13 +1,15 @@
 // The floor for this engine: one GTK 3 window of 1200 x 820 with one WebKitGTK web view on
 // the page given, nothing else. The whole-process benchmarks start it beside NURT.
 //
-//   bare_engine [--settings engine|nurt] [--acceleration never|always] [--echo] URL
+//   bare_engine [--settings engine|nurt] [--sandbox on|off] [--acceleration never|always] [--echo] URL
 //
 // --settings engine  the engine's defaults: the default web context and settings.
 // --settings nurt    the engine settings NURT's shell chooses (shell/gtk/gtk_backend.cc): a
 //                    web context of its own over a persistent website data manager in the
-//                    XDG data and cache folders, and explicit developer-extras and script
+//                    XDG data and cache folders with its cookies kept there in SQLite, the
+//                    web process's sandbox, and explicit developer-extras and script
 //                    switches. Keep this in step with the shell.
+// --sandbox off      NURT's settings without the sandbox, to measure what the sandbox costs.
 // --acceleration     a hardware-acceleration policy on top, to measure what it would change.
 // --echo             serves bench/pages/bridge.html as local://localhost/bridge.html and
 //                    answers every bridge://localhost/ request with its own body: the bare
@@ -29,6 +31,7 @@ namespace {
 
 struct Options {
   bool nurt_settings = false;
+  bool sandbox = true;  // with NURT's settings
   const char* acceleration = nullptr;
   bool echo = false;
   const char* url = nullptr;
@@ -92,15 +95,20 @@ void on_echo(WebKitURISchemeRequest* request, gpointer) {
   read_more(body, read);
 }
 
-WebKitWebContext* nurt_context() {
+WebKitWebContext* nurt_context(bool sandbox) {
   std::string data = std::string(g_get_user_data_dir()) + "/bare.bench";
   std::string cache = std::string(g_get_user_cache_dir()) + "/bare.bench";
   g_mkdir_with_parents(data.c_str(), 0700);
   g_mkdir_with_parents(cache.c_str(), 0700);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  std::string cookies = data + "/cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager), cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
+  // Before the first web view, as the shell does; this program does not probe bubblewrap first.
+  if (sandbox) webkit_web_context_set_sandbox_enabled(context, TRUE);
   return context;
 }
 
@@ -111,6 +119,10 @@ bool parse(int argc, char** argv, Options& options) {
       std::string_view value = argv[++i];
       if (value != "engine" && value != "nurt") return false;
       options.nurt_settings = value == "nurt";
+    } else if (arg == "--sandbox" && i + 1 < argc) {
+      std::string_view value = argv[++i];
+      if (value != "on" && value != "off") return false;
+      options.sandbox = value == "on";
     } else if (arg == "--acceleration" && i + 1 < argc) {
       options.acceleration = argv[++i];
       if (std::strcmp(options.acceleration, "never") != 0 && std::strcmp(options.acceleration, "always") != 0) return false;
@@ -156,7 +168,7 @@ int main(int argc, char** argv) {
   const double main_s = monotonic_s();
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: bare_engine [--settings engine|nurt] [--acceleration never|always] [--echo] URL\n");
+    std::fprintf(stderr, "usage: bare_engine [--settings engine|nurt] [--sandbox on|off] [--acceleration never|always] [--echo] URL\n");
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -172,7 +184,7 @@ int main(int argc, char** argv) {
   gtk_widget_show(window);
   const double shown_s = monotonic_s();
 
-  WebKitWebContext* context = options.nurt_settings || options.echo ? nurt_context() : webkit_web_context_get_default();
+  WebKitWebContext* context = options.nurt_settings || options.echo ? nurt_context(options.sandbox) : webkit_web_context_get_default();
   if (options.echo) {
     webkit_web_context_register_uri_scheme(context, "local", on_local, nullptr, nullptr);
     webkit_web_context_register_uri_scheme(context, "bridge", on_echo, nullptr, nullptr);

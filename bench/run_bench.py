@@ -67,9 +67,10 @@ def spread(values):
 # ---- whole processes -------------------------------------------------------------------------
 
 class Program:
-    def __init__(self, key, label, argv, *, chromium=False, timing=False):
+    def __init__(self, key, label, argv, *, chromium=False, timing=False, env=None):
         self.key, self.label, self.argv = key, label, argv
         self.chromium, self.timing = chromium, timing
+        self.env = env or {}
 
 
 class Bench:
@@ -112,7 +113,7 @@ class Bench:
             self.session.server.take_reports()
             # strace writes the wall clock; the other records are on CLOCK_MONOTONIC.
             wall_minus_monotonic = time.time() - time.monotonic()
-        env = self.session.environment(home)
+        env = self.session.environment(home, program.env)
         watch = [str(self.build / "bench" / "window_watch"), "--timeout", str(LAUNCH_TIMEOUT_S),
                  "--skip-top", str(SKIP_TOP), "--"] + self.session.namespace.command(argv)
         log_path = home / ("output.log" if fresh else "output-warm.log")
@@ -577,6 +578,9 @@ def main():
         Program("bare_engine", "bare engine, engine defaults", [bare, "--settings", "engine", url]),
         Program("bare_nurt", "bare engine, NURT's settings", [bare, "--settings", "nurt", url]),
         Program("nurt", "NURT", [str(build / "nurt")]),
+        # The sandbox's cost: the same NURT with the engine's own switch that turns it off.
+        Program("nurt_unfenced", "NURT, sandbox off", [str(build / "nurt")],
+                env={"WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1"}),
         Program("chromium", "chromium --app", ["chromium", f"--app={url}"] + CHROMIUM_FLAGS, chromium=True),
         Program("bare_never", "bare engine, acceleration never", [bare, "--settings", "nurt", "--acceleration", "never", url]),
         Program("nurt_timed", "NURT, timing build", [str(build / "bench" / "nurt_timed")], timing=True),
