@@ -6,7 +6,7 @@ import unittest
 
 from nurt_harness import HarnessError
 from nurt_harness.users import USER
-from nurt_harness.wayland import LOGICAL_SCREEN, Sway, Weston
+from nurt_harness.wayland import LOGICAL_SCREEN, Sway, WaylandSession, Weston
 from nurt_harness.wayland_wire import activation_token
 
 
@@ -33,6 +33,16 @@ class CompositorTest(unittest.TestCase):
             self.assertEqual(weston.name, "wayland-1")
             with self.assertRaisesRegex(HarnessError, "no xdg_activation_v1"):
                 activation_token(str(weston.runtime_dir), weston.name)
+
+    def test_a_session_has_a_bus_with_the_settings_portal_of_its_user_and_no_window_of_it(self):
+        with WaylandSession(compositor="sway", network=False) as session:
+            names = session.portal.setting_names("org.gnome.desktop.interface")
+            self.assertTrue({"gtk-theme", "font-name", "color-scheme"} <= names, names)
+            self.assertEqual(session.portal.setting_names("org.example.none"), set())
+            self.assertEqual([owner(pid) for pid in session.portal.pids],
+                             [pwd.getpwnam(USER).pw_uid] * 2)
+            # The backend is a GTK program on the compositor, but shows nothing until asked.
+            self.assertEqual(session.compositor.windows(), [])
 
 
 if __name__ == "__main__":

@@ -94,7 +94,7 @@ class SwayTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.session = WaylandSession(service_host(), compositor="sway", bus=True, pages=pages()).start()
+        cls.session = WaylandSession(service_host(), compositor="sway", pages=pages()).start()
         try:
             cls.run_the_user()
         except BaseException:
@@ -225,21 +225,26 @@ class WestonTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.session = WaylandSession(service_host(), compositor="weston",
-                                     pages={"/account": "<!doctype html><title>bare</title><p>bare</p>"}).start()
+        # Two sessions: on one session bus the second NURT would hand its launch over to the
+        # first instead of showing the window with a maximum.
+        page = {"/account": "<!doctype html><title>bare</title><p>bare</p>"}
+        cls.sessions = []
         try:
-            s = cls.session
             debug = {"WAYLAND_DEBUG": "client"}
-            cls.plain = s.launch([program("NURT_WAYLAND_APP")], env=debug)
-            cls.plain_load = wait_kind(s.server, "load")
-            cls.bounded = s.launch([program("NURT_WAYLAND_APP"), "1100", "700"], env=debug)
-            cls.bounded_load = wait_kind(s.server, "load")
-            bare = s.launch([program("NURT_BARE_ENGINE"), f"https://{service_host()}/account"])
-            s.server.wait_request("/account", timeout=30)
+            for _ in range(2):
+                cls.sessions.append(WaylandSession(service_host(), compositor="weston", pages=page).start())
+            plain_session, bounded_session = cls.sessions
+            cls.plain = plain_session.launch([program("NURT_WAYLAND_APP")], env=debug)
+            cls.plain_load = wait_kind(plain_session.server, "load")
+            cls.bounded = bounded_session.launch([program("NURT_WAYLAND_APP"), "1100", "700"], env=debug)
+            cls.bounded_load = wait_kind(bounded_session.server, "load")
+            bare = plain_session.launch([program("NURT_BARE_ENGINE"), f"https://{service_host()}/account"])
+            plain_session.server.wait_request("/account", timeout=30)
             # The bare window's own start-up messages.
             time.sleep(2)
             cls.bare_stderr = bare.stderr()
-            s.compositor.kill()
+            for session in cls.sessions:
+                session.compositor.kill()
             cls.plain_status = cls.plain.wait(timeout=30)
             cls.bounded_status = cls.bounded.wait(timeout=30)
             cls.plain_stderr, cls.bounded_stderr = cls.plain.stderr(), cls.bounded.stderr()
@@ -247,12 +252,13 @@ class WestonTest(unittest.TestCase):
                   f"NURT printed {own_lines(cls.plain_stderr)}\nthe bare window {own_lines(cls.bare_stderr)}",
                   file=sys.stderr)
         except BaseException:
-            cls.session.stop()
+            cls.tearDownClass()
             raise
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.stop()
+        for session in cls.sessions:
+            session.stop()
 
     def last(self, stderr, name):
         main = main_toplevel(stderr) if name.startswith("xdg_toplevel") else None

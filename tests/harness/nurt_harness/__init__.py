@@ -43,8 +43,9 @@ Processes, from /proc: process_children(pid) process_tree(root) (descendants and
   process_alive(pid) process_name(pid) resident_kib(pid) tree_pss(root) -> (KiB, [(pid, name, KiB)])
   open_descriptors(pid) runs_under_a_sanitizer(pid) end_process_tree(root)
 From the build's environment: program(variable) -> path, service_host() (NURT_SERVICE_HOST)
-Wayland (nurt_harness.wayland): WaylandSession(host, compositor="sway"|"weston", scale=1, bus=False, ...)
-  a Session whose programs run as nobody on .compositor: Sway | Weston (.name .runtime_dir .env .kill()
+Wayland (nurt_harness.wayland): WaylandSession(host, compositor="sway"|"weston", scale=1, ...)
+  a Session whose programs run as nobody on .compositor, with a session .bus and the desktop's
+  settings .portal on it (SettingsPortal: .setting_names(namespace) .messages()): Sway | Weston (.name .runtime_dir .env .kill()
   .messages()); Sway: .msg(*argv) .windows(app_id) .wait_for_window(app_id) .close(app_id) .screenshot(); wayland_wire.activation_token(runtime_dir, name) -> str
 Every failed step or expired wait raises HarnessError with what went wrong.
 """

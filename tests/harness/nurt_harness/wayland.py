@@ -28,6 +28,7 @@ from ._proc import run_tool, stop_process
 from .bus import SessionBus
 from .display import Screenshot
 from .errors import HarnessError
+from .portal import SettingsPortal
 from .session import Session
 from .users import USER, as_user, give_to_user
 
@@ -233,13 +234,15 @@ class Weston(Compositor):
 
 
 class WaylandSession(Session):
-    """A Session (namespace, test server, optional bus) whose programs run as USER on a
-    headless compositor instead of under Xvfb. compositor: "sway" or "weston"."""
+    """A Session (namespace, test server) whose programs run as USER on a headless compositor
+    instead of under Xvfb, with what a Wayland desktop session gives them besides: a session
+    bus (Session.bus) and the desktop's settings portal on it (.portal), which a sandboxed
+    web process reads its toolkit settings from. compositor: "sway" or "weston"."""
 
-    def __init__(self, host="nurt.app", *, compositor="sway", scale=1, bus=False, **kwargs):
+    def __init__(self, host="nurt.app", *, compositor="sway", scale=1, **kwargs):
         super().__init__(host, display=False, bus=False, **kwargs)
         self.compositor = {"sway": Sway, "weston": Weston}[compositor](scale=scale)
-        self._want_user_bus = bus
+        self.portal = None
 
     def start(self):
         super().start()
@@ -247,8 +250,14 @@ class WaylandSession(Session):
             # The session's folder holds the homes of USER's programs: it may be passed through.
             self._dir.chmod(0o711)
             self.compositor.start()
-            if self._want_user_bus:
-                self.bus = SessionBus(self._dir / "bus", user=USER).start()
+            self.bus = SessionBus(self._dir / "bus", user=USER).start()
+            portal_home = self._dir / "portal"
+            portal_home.mkdir()
+            give_to_user(portal_home)
+            self.portal = SettingsPortal(self.bus.address, {
+                **self.compositor.env, "HOME": str(portal_home), "GDK_BACKEND": "wayland",
+                # As for the programs: no accessibility bus runs for the session.
+                "NO_AT_BRIDGE": "1"}, user=USER).start()
         except BaseException:
             self.stop()
             raise
@@ -256,6 +265,9 @@ class WaylandSession(Session):
 
     def stop(self):
         super().stop()
+        if self.portal is not None:
+            self.portal.stop()
+            self.portal = None
         self.compositor.stop()
 
     def environment(self, home, extra=None):
