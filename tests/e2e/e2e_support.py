@@ -7,23 +7,9 @@ import subprocess
 import time
 from pathlib import Path
 
-from nurt_harness import HarnessError, Page, process_name, process_tree, program
+from nurt_harness import HarnessError, Page, process_name, process_tree, program, wait_for
 
 PAGES = Path(__file__).parent / "pages"
-
-
-
-def wait_for(condition, timeout, what):
-    """Polls `condition` until it gives a true value and returns that; raises HarnessError
-    saying `what` did not come about within `timeout` seconds."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise HarnessError(f"{what} within {timeout} s")
-        time.sleep(0.1)
 
 
 def desktop_entry_value(key):

@@ -9,7 +9,7 @@ import sys
 import time
 import unittest
 
-from nurt_harness import Geometry, HarnessError, Page, Session, program, service_host
+from nurt_harness import Geometry, HarnessError, Page, Session, program, service_host, wait_for
 from nurt_harness.wayland import WaylandSession
 from nurt_harness.wayland_wire import activation_token
 
@@ -66,17 +66,6 @@ def dominant_colour(shot, step=97):
         pixel = tuple(shot.rgb[i:i + 3])
         counts[pixel] = counts.get(pixel, 0) + 1
     return max(counts, key=counts.get)
-
-
-def wait_for(condition, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise HarnessError(f"{what} within {timeout} s")
-        time.sleep(0.1)
 
 
 def wait_kind(server, kind, timeout=60):

@@ -38,6 +38,7 @@ Namespace(hosts, ca_certificate): .command(argv) .popen(argv) .run(argv, input_b
   .listen(addr, port)   make_test_pki(dir, hosts) -> TestPki(ca_certificate, server_...)
 Page(body, content_type, status, headers, cut_after, cut_when); a str page is HTML, bytes octet-stream
 TestServer: .wait_report(timeout) -> Report  .take_reports() -> [Report]  .requests() -> [Request]
+wait_for(condition, timeout, what) -> the condition's first true value, or HarnessError
   .wait_request(path, timeout) -> Request  .set_page(path, content)
 Processes, from /proc: process_children(pid) process_tree(root) (descendants and its session)
   process_alive(pid) process_name(pid) resident_kib(pid) tree_pss(root) -> (KiB, [(pid, name, KiB)])
@@ -61,9 +62,10 @@ from .processes import (end_process_tree, open_descriptors, process_alive, proce
                         process_tree, resident_kib, runs_under_a_sanitizer, tree_pss)
 from .server import Page, Report, Request, TestServer
 from .session import App, Session
+from .waiting import wait_for
 
 __all__ = ["AccessibilityBus", "App", "Display", "Geometry", "HarnessError", "Namespace", "Node", "Page",
            "Report", "Request", "Screenshot", "Session", "SessionBus", "SizeHints", "TestServer", "Window",
            "end_process_tree", "make_test_pki", "open_descriptors", "process_alive",
            "process_children", "process_name", "process_tree", "program", "resident_kib",
-           "runs_under_a_sanitizer", "service_host", "tree_pss"]
+           "runs_under_a_sanitizer", "service_host", "tree_pss", "wait_for"]
