@@ -56,6 +56,13 @@ def main_toplevel(stderr):
     return titled[0]
 
 
+def bubblewrap_replaced(argv):
+    """`argv` in a mount namespace of its own where /usr/bin/bwrap is /bin/false, so that the
+    window brings up its message about the sandbox by itself."""
+    return ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+            'mount --bind /bin/false /usr/bin/bwrap && exec "$0" "$@"', *argv]
+
+
 def numbers(text):
     return tuple(int(v) for v in re.findall(r"-?\d+", text))
 
@@ -78,7 +85,7 @@ def wait_kind(server, kind, timeout=60):
 
 
 class SwayTest(unittest.TestCase):
-    """Under sway: the window, its size rules, the queries, the page dialogs, a second launch,
+    """Under sway: the window, its size rules, the queries, the page dialogs and a message, a second launch,
     the compositor's close and its loss."""
 
     @classmethod
@@ -134,6 +141,16 @@ class SwayTest(unittest.TestCase):
         cls.close_status = cls.app.wait(timeout=30)
         cls.stderr = cls.app.stderr()
 
+        # A message the window brings up by itself: bubblewrap cannot run, and it says so.
+        unfenced = s.launch([program("NURT_WAYLAND_APP")], env={"WAYLAND_DEBUG": "client"}, around=bubblewrap_replaced)
+        cls.message = wait_for(lambda: [w for w in sway.windows(APP_ID) if w["name"] == "Pages Run Unfenced"], 30,
+                               "no message about the sandbox")[0]
+        sway.msg(f'[con_id={cls.message["id"]}]', "kill")
+        wait_for(lambda: len(sway.windows(APP_ID)) == 1, 30, "the message stayed")
+        sway.close(APP_ID)
+        cls.unfenced_status = unfenced.wait(timeout=30)
+        cls.unfenced_stderr = unfenced.stderr()
+
         # And one that loses the compositor.
         lost = s.launch([program("NURT_WAYLAND_APP")])
         wait_kind(s.server, "load")
@@ -188,6 +205,13 @@ class SwayTest(unittest.TestCase):
         for action, dialog in self.dialogs.items():
             with self.subTest(action):
                 self.assertEqual(dialog["type"], "floating_con")
+
+    def test_a_message_is_transient_for_its_window_and_floats_over_it(self):
+        main = main_toplevel(self.unfenced_stderr)
+        parents = [parent for _, parent in requests(self.unfenced_stderr, "xdg_toplevel.set_parent") if parent != "nil"]
+        self.assertEqual(parents, [f"xdg_toplevel@{main}"])
+        self.assertEqual(self.message["type"], "floating_con")
+        self.assertEqual(self.unfenced_status, 0, self.unfenced_stderr)
 
     def test_a_second_launch_activates_the_first_window_with_its_token(self):
         self.assertFalse(self.away)

@@ -278,8 +278,11 @@ class WaylandSession(Session):
                    "GSETTINGS_BACKEND": "memory"}
         return super().environment(home, {**wayland, **(extra or {})})
 
-    def launch(self, argv, *, env=None, cwd=None, home=None):
+    def launch(self, argv, *, env=None, cwd=None, home=None, around=None):
+        """`argv` as the session's user; `around`, if given, wraps that command in something that
+        runs as root first and then execs it (a mount namespace of its own, say)."""
         if home is None:
             home = self._make_home(len(self._apps))
             give_to_user(home)
-        return super().launch(as_user(argv), env=env, cwd=cwd, home=home)
+        command = as_user(argv)
+        return super().launch(around(command) if around else command, env=env, cwd=cwd, home=home)
