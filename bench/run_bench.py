@@ -3,6 +3,14 @@ engine and `chromium --app`, the bridge beside a bare engine echo, and the in-pr
 Benchmarks. Started by scripts/bench, which builds the programs first.
 
     python3 bench/run_bench.py --build build-bench [--runs 10] [--bridge-runs 5] [--out bench/results.json]
+    python3 bench/run_bench.py --build build-bench --compare OLD/nurt --programs nurt_before,nurt
+
+--compare adds "NURT, before": another build of NURT (the code before a change), started like
+NURT in the same rounds, so that a change is judged by the per-round ratios of the two.
+--programs restricts the whole-process runs to the programs named by their keys; the bridge,
+the in-process benchmarks and the targets, which need every program, are then left out, and
+the ratios are to "NURT, before" when it runs, else to the bare engine with NURT's settings,
+else to the first program named.
 
 Everything runs under the end-to-end harness: Xvfb on a display of its own, the pages served
 over HTTPS from the test server inside a private network namespace, so no traffic leaves the
@@ -458,12 +466,12 @@ def paired_versus(whole, page, key, other, figure, plus=0.0):
     return paired_ratio(mine, theirs)
 
 
-def table(whole, summary, programs, bridge_cases, bridge_results, google, runs, bridge_runs):
+def table(whole, summary, programs, bridge_cases, bridge_results, google, runs, bridge_runs, reference_label):
     out = []
     w = out.append
     w("")
     w(f"NURT desktop benchmarks — whole processes: {runs} interleaved rounds per page; median [interquartile range];"
-      " ×: median of the per-round ratios to the bare engine with NURT's settings")
+      f" ×: median of the per-round ratios to {reference_label}")
     for page in summary:
         w("")
         w(f"page: {page} (https, test server in the private namespace)")
@@ -484,6 +492,8 @@ def table(whole, summary, programs, bridge_cases, bridge_results, google, runs, 
               f" context step with its thread {timed['context_step_us']['median']:.1f} µs,"
               f" first start {timed['first_start_us']['median'] / 1000:.1f} ms")
 
+    if not bridge_cases:
+        return out
     w("")
     w(f"bridge: {bridge_runs} rounds; {2000} serial calls and bursts of 3,000 in flight per round; medians over rounds")
     w(f"  {'case':46} {'serial median':>14} {'serial p99':>11} {'serial mean':>12} {'calls/s, 3000 in flight':>24}"
@@ -555,9 +565,15 @@ def main():
     parser.add_argument("--profile", action="store_true",
                         help="instead of the benchmarks: the steps of each start from exec, for NURT, the bare engine"
                              " with NURT's settings and chromium --app, cold and warm, --runs rounds (strace)")
+    parser.add_argument("--compare", type=Path, metavar="PATH",
+                        help="another NURT executable, run as \"NURT, before\" beside this build's")
+    parser.add_argument("--programs", metavar="KEYS",
+                        help="comma-separated keys of the programs to run (whole processes only, no targets)")
     args = parser.parse_args()
     if not 1 <= args.runs <= 100 or not 1 <= args.bridge_runs <= 100:
         parser.error("--runs and --bridge-runs take 1 to 100")
+    if args.profile and (args.compare or args.programs):
+        parser.error("--compare and --programs are for the benchmarks, not the profile")
     build = args.build.resolve()
     cache = (build / "CMakeCache.txt").read_text()
     host = re.search(r"^NURT_SERVICE_HOST:STRING=(.*)$", cache, re.MULTILINE).group(1)
@@ -567,11 +583,6 @@ def main():
 
     began = time.monotonic()
     load_before = os.getloadavg()
-    google = []
-    if not args.skip_google and not args.profile:
-        log("in-process benchmarks")
-        google = google_benchmarks(build, log)
-
     url = f"https://{host}/account"
     bare = str(build / "bench" / "bare_engine")
     programs = [
@@ -585,6 +596,21 @@ def main():
         Program("bare_never", "bare engine, acceleration never", [bare, "--settings", "nurt", "--acceleration", "never", url]),
         Program("nurt_timed", "NURT, timing build", [str(build / "bench" / "nurt_timed")], timing=True),
     ]
+    if args.compare:
+        programs.insert(programs.index(next(p for p in programs if p.key == "nurt")),
+                        Program("nurt_before", "NURT, before", [str(args.compare.resolve())]))
+    reference_key = "bare_nurt"
+    if args.programs:
+        keys = args.programs.split(",")
+        unknown = [k for k in keys if k not in {p.key for p in programs}]
+        if unknown:
+            parser.error(f"--programs: no program {', '.join(unknown)}; there are {', '.join(p.key for p in programs)}")
+        programs = [p for p in programs if p.key in keys]
+        reference_key = next((k for k in ("nurt_before", "bare_nurt") if k in keys), programs[0].key)
+    google = []
+    if not args.skip_google and not args.profile and not args.programs:
+        log("in-process benchmarks")
+        google = google_benchmarks(build, log)
     offline = (build / "offline" / "frontend" / "index.html").read_text()
     pages = {
         "offline": {"/account": offline},
@@ -609,14 +635,19 @@ def main():
             tempfile.TemporaryDirectory(prefix="nurt-bench-") as homes:
         log(f"whole processes, {args.runs} rounds (display {session.display.name})")
         whole = whole_process(Bench(session, build, Path(homes), log), programs, pages, args.runs, log)
-        log(f"bridge, {args.bridge_runs} rounds")
-        bridge_cases, bridge_results = bridge(session, build, host, args.bridge_runs, log)
+        bridge_cases, bridge_results = [], {}
+        if not args.programs:
+            log(f"bridge, {args.bridge_runs} rounds")
+            bridge_cases, bridge_results = bridge(session, build, host, args.bridge_runs, log)
 
-    summary = summarise(whole, programs, "bare_nurt")
-    lines = table(whole, summary, programs, bridge_cases, bridge_results, google, args.runs, args.bridge_runs)
-    checks = targets(whole, summary, bridge_results, google)
-    lines.append("")
-    lines.append("targets")
+    summary = summarise(whole, programs, reference_key)
+    reference_label = next(p.label for p in programs if p.key == reference_key)
+    lines = table(whole, summary, programs, bridge_cases, bridge_results, google, args.runs, args.bridge_runs,
+                  reference_label)
+    checks = [] if args.programs else targets(whole, summary, bridge_results, google)
+    if checks:
+        lines.append("")
+        lines.append("targets")
     for c in checks:
         value = "-" if c["value"] is None else f"{c['value']:,.3f}" if c["value"] < 1000 else f"{c['value']:,.0f}"
         sign = "≥" if c["higher_is_better"] else "≤"
