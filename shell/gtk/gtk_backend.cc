@@ -115,6 +115,12 @@ NativeWindow* BackendNative::find_by_view(WebKitWebView* view) {
   return nullptr;
 }
 
+NativeWindow* BackendNative::find_by_widget(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  for (auto& w : windows) if (GTK_WIDGET(w->window) == top) return w.get();
+  return nullptr;
+}
+
 void keep_unexpected(BackendNative& native, std::exception_ptr escaped) noexcept {
   std::string what = "an unexpected exception left a callback";
   try {

@@ -70,9 +70,7 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason
 void on_reload(GtkButton* button, gpointer data) {
   auto& native = *static_cast<BackendNative*>(data);
   at_callback_boundary(native, [&] {
-    for (auto& window : native.windows) {
-      if (window->dead_page.reload == GTK_WIDGET(button)) reload_page(*window);
-    }
+    if (NativeWindow* window = native.find_by_widget(GTK_WIDGET(button))) reload_dead_page(*window);
   });
 }
 
@@ -82,12 +80,8 @@ bool dead_page_shown(const NativeWindow& window) {
   return window.dead_page.box != nullptr && gtk_widget_get_visible(window.dead_page.box);
 }
 
-void reload_page(NativeWindow& window) {
-  if (window.view == nullptr) return;
-  if (!dead_page_shown(window)) {
-    webkit_web_view_reload(window.view);
-    return;
-  }
+void reload_dead_page(NativeWindow& window) {
+  if (window.view == nullptr || !dead_page_shown(window)) return;
   show_view(window);
   gtk_widget_grab_focus(GTK_WIDGET(window.view));
   webkit_web_view_load_uri(window.view, window.dead_page.address.c_str());

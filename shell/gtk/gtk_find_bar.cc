@@ -11,14 +11,6 @@ using Ask = FindInPage::Ask;
 
 constexpr const char* kFindLabel = "Find in page";
 
-NativeWindow* find_by_toplevel(BackendNative& native, GtkWidget* widget) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  for (auto& w : native.windows) {
-    if (GTK_WIDGET(w->window) == top) return w.get();
-  }
-  return nullptr;
-}
-
 bool is_open(const FindBar& find) { return gtk_search_bar_get_search_mode(GTK_SEARCH_BAR(find.bar)) != FALSE; }
 
 void draw(FindBar& find) {
@@ -65,7 +57,7 @@ void step(NativeWindow& window, bool backwards) {
 
 void on_search_changed(GtkSearchEntry* entry, gpointer data) {
   auto& native = *static_cast<BackendNative*>(data);
-  NativeWindow* window = find_by_toplevel(native, GTK_WIDGET(entry));
+  NativeWindow* window = native.find_by_widget(GTK_WIDGET(entry));
   if (window == nullptr || window->view == nullptr || !is_open(window->keys.find)) return;
   ask_engine(*window, take_text(*window));
 }
@@ -75,7 +67,7 @@ gboolean on_entry_key(GtkWidget* entry, GdkEventKey* event, gpointer data) {
   if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter && event->keyval != GDK_KEY_ISO_Enter) {
     return FALSE;
   }
-  NativeWindow* window = find_by_toplevel(native, entry);
+  NativeWindow* window = native.find_by_widget(entry);
   if (window == nullptr || window->view == nullptr) return FALSE;
   step(*window, (event->state & GDK_SHIFT_MASK) != 0);
   return TRUE;
@@ -85,7 +77,7 @@ gboolean on_entry_key(GtkWidget* entry, GdkEventKey* event, gpointer data) {
 // has the focus again.
 void on_mode(GObject* bar, GParamSpec*, gpointer data) {
   auto& native = *static_cast<BackendNative*>(data);
-  NativeWindow* window = find_by_toplevel(native, GTK_WIDGET(bar));
+  NativeWindow* window = native.find_by_widget(GTK_WIDGET(bar));
   if (window == nullptr || window->view == nullptr || is_open(window->keys.find)) return;
   ask_engine(*window, window->keys.find.state.close());
   gtk_widget_grab_focus(GTK_WIDGET(window->view));

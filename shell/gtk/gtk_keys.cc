@@ -10,13 +10,6 @@
 namespace nurt::shell::gtk {
 namespace {
 
-NativeWindow* find_by_window(BackendNative& native, GtkWidget* window) {
-  for (auto& w : native.windows) {
-    if (GTK_WIDGET(w->window) == window) return w.get();
-  }
-  return nullptr;
-}
-
 std::optional<Key> key_of(guint keyval) {
   switch (gdk_keyval_to_lower(keyval)) {
     case GDK_KEY_F3: return Key::f3;
@@ -79,7 +72,7 @@ void reload(NativeWindow& window, bool past_cache) {
   // The engine forgot the address of a page whose process ended; the notice kept it, and a
   // new process has nothing cached to get past.
   if (dead_page_shown(window)) {
-    reload_page(window);
+    reload_dead_page(window);
     return;
   }
   if (past_cache) {
@@ -119,7 +112,7 @@ bool take(BackendNative& native, NativeWindow& window, Key key, Modifiers modifi
 // After the accelerators, the page and the focus widget: what they all left.
 gboolean on_window_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   auto& native = *static_cast<BackendNative*>(data);
-  NativeWindow* window = find_by_window(native, widget);
+  NativeWindow* window = native.find_by_widget(widget);
   if (window == nullptr || window->view == nullptr || !focus_in_content(*window)) return FALSE;
   std::optional<Key> key = key_of(event);
   if (!key) return FALSE;

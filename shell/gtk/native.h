@@ -52,9 +52,9 @@ struct NativeWindow {
 // Whether `window` shows the notice of a page whose process ended, in place of its view
 // (gtk_dead_page.cc). Keys go to the GtkWindow either way.
 bool dead_page_shown(const NativeWindow& window);
-// Loads the page again: the address the view had while the notice shows, the view's own
-// reload otherwise (gtk_dead_page.cc).
-void reload_page(NativeWindow& window);
+// While the notice shows, loads the address the view had again in its place
+// (gtk_dead_page.cc).
+void reload_dead_page(NativeWindow& window);
 
 // What the web processes' sandbox needs to know (gtk_sandbox.cc): the probe that runs from the
 // backend's start until the first web context is made, and the choice made then, once per run.
@@ -115,6 +115,8 @@ struct BackendNative {
 
   NativeWindow* find_window(std::string_view label);
   NativeWindow* find_by_view(WebKitWebView* view);
+  // The window that holds `widget`, or is it.
+  NativeWindow* find_by_widget(GtkWidget* widget);
 };
 
 // Runs `body` at the boundary of a GLib, GTK or WebKit callback. A failure raised inside never

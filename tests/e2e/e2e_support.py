@@ -70,14 +70,6 @@ def script_page(name, content_type="text/javascript; charset=utf-8"):
     return Page((PAGES / name).read_bytes(), content_type)
 
 
-def dominant_colour(shot, step=97):
-    counts = {}
-    for i in range(0, len(shot.rgb) - 2, 3 * step):
-        pixel = tuple(shot.rgb[i:i + 3])
-        counts[pixel] = counts.get(pixel, 0) + 1
-    return max(counts, key=counts.get)
-
-
 def colour_centre(shot, colour, tolerance=8):
     """The centre of the pixels of `colour` in `shot`, or None when there are none."""
     xs, ys = [], []
@@ -102,7 +94,7 @@ def wait_for_offline_page(display, window, timeout=30.0):
     previous = None
     while time.monotonic() < deadline:
         shot = display.screenshot().crop(geometry)
-        if dominant_colour(shot) == OFFLINE_BACKGROUND and colour_centre(shot, OFFLINE_LINK) is not None:
+        if shot.dominant_colour() == OFFLINE_BACKGROUND and colour_centre(shot, OFFLINE_LINK) is not None:
             if previous is not None and previous.rgb == shot.rgb:
                 x, y = colour_centre(shot, OFFLINE_LINK)
                 return shot, (geometry.x + x, geometry.y + y)

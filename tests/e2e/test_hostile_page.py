@@ -9,7 +9,7 @@ import unittest
 
 from nurt_harness import Geometry, Session, program, service_host
 
-from e2e_support import (OFFLINE_BACKGROUND, acl, dominant_colour, granted_commands, page, script_page,
+from e2e_support import (OFFLINE_BACKGROUND, acl, granted_commands, page, script_page,
                          wait_for_offline_page)
 
 FLOOD = 100_000
@@ -233,7 +233,7 @@ class HostileRemotePageTest(unittest.TestCase):
     def test_sent_to_the_local_origin_the_window_shows_the_offline_page_as_it_is(self):
         # Whatever path, query and fragment the remote page chose, the window shows the
         # offline page exactly as at the local origin's plain address.
-        self.assertEqual(dominant_colour(self.sent_there), OFFLINE_BACKGROUND)
+        self.assertEqual(self.sent_there.dominant_colour(), OFFLINE_BACKGROUND)
         there, plain = without_scrollbar(self.sent_there), without_scrollbar(self.plain)
         self.assertEqual((there.width, there.height), (plain.width, plain.height))
         # Text is sometimes smoothed one step differently from one drawing to the next.

@@ -8,7 +8,7 @@ from pathlib import Path
 
 from nurt_harness import Session, program, service_host
 
-from e2e_support import account_page, acl, desktop_entry_value, dominant_colour, granted_commands
+from e2e_support import account_page, acl, desktop_entry_value, granted_commands
 
 # Besides every granted command: ungranted ones, an own command, the channel fetch (which
 # skips the table from any page) and a group the shell does not have.
@@ -77,7 +77,7 @@ class MainWindowTest(unittest.TestCase):
         self.assertFalse(self.drawn.is_blank())
         self.assertGreater(self.drawn.colours(), 2)
         # The test page's background colour fills most of the window.
-        self.assertEqual(dominant_colour(self.drawn), (0x1F, 0x6F, 0x50))
+        self.assertEqual(self.drawn.dominant_colour(), (0x1F, 0x6F, 0x50))
 
     def test_every_granted_command_is_refused_to_the_remote_page(self):
         data = self.report.data

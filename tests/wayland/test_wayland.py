@@ -67,14 +67,6 @@ def numbers(text):
     return tuple(int(v) for v in re.findall(r"-?\d+", text))
 
 
-def dominant_colour(shot, step=97):
-    counts = {}
-    for i in range(0, len(shot.rgb) - 2, 3 * step):
-        pixel = tuple(shot.rgb[i:i + 3])
-        counts[pixel] = counts.get(pixel, 0) + 1
-    return max(counts, key=counts.get)
-
-
 def wait_kind(server, kind, timeout=60):
     """The next report of `kind` from the test page; earlier ones of other kinds are passed over."""
     deadline = time.monotonic() + timeout
@@ -178,7 +170,7 @@ class SwayTest(unittest.TestCase):
 
     def test_the_page_is_painted(self):
         self.assertGreater(self.shot.colours(), 2)
-        self.assertEqual(dominant_colour(self.shot), PAGE_BACKGROUND)
+        self.assertEqual(self.shot.dominant_colour(), PAGE_BACKGROUND)
 
     def test_the_content_does_not_shrink_below_the_minimum(self):
         self.assertEqual(self.shrunk["inner"], [960, 640])

@@ -28,7 +28,7 @@ Display(): .start() .stop() .name (":N") .env .server_messages() .top_level_wind
 Window: .id .title() .wm_name() .wm_class() .pid() .geometry() -> Geometry .is_viewable()
   .normal_hints() -> SizeHints(min_size, max_size, ...) .icon_sizes() -> [(w, h)]
   .property_text(name) -> str  .close()  .wait_drawn(timeout) -> Screenshot  .wait_gone(timeout)
-Screenshot: .width .height .rgb .crop(geometry) .colours() .is_blank() .save_png(path)
+Screenshot: .width .height .rgb .crop(geometry) .colours() .dominant_colour() .is_blank() .save_png(path)
 SessionBus(folder): .start() .stop() .address .messages()
 AccessibilityBus(session_bus_address, display): .start() .stop() .address .messages()
   .read_tree(pid) -> Node  .wait_for(pid, condition, timeout=30) -> Node (once condition(tree))

@@ -374,6 +374,14 @@ class Screenshot:
         rgb = self.rgb
         return len(set(zip(rgb[0::3], rgb[1::3], rgb[2::3])))
 
+    def dominant_colour(self, step=97):
+        """The most common colour among every `step`-th pixel, as (r, g, b)."""
+        counts = {}
+        for i in range(0, len(self.rgb) - 2, 3 * step):
+            pixel = tuple(self.rgb[i:i + 3])
+            counts[pixel] = counts.get(pixel, 0) + 1
+        return max(counts, key=counts.get)
+
     def is_blank(self):
         """True when every pixel has the same colour: nothing was drawn there."""
         first = self.rgb[:3]
